@@ -1,0 +1,44 @@
+#pragma once
+
+// Resource numbers of the program: templates, pictures, texts, controls, commands.
+
+// Dialog templates
+#define IDD_ABOUTBOX 100
+#define IDD_MAIN_DIALOG 102
+
+// Pictures
+#define IDR_MAINFRAME 128
+#define IDB_BANNER 129
+
+// String table
+#define IDS_ABOUTBOX 101
+#define IDS_MULTI_DROP 104
+#define IDS_BROWSE_TITLE 106
+#define IDS_GET_HASH_PARAM_ERROR 108
+#define IDS_HASH_DATA_ERROR 109
+#define IDS_CREATE_HASH_ERROR 110
+#define IDS_ACQUIRE_CONTEXT_ERROR 111
+#define IDS_HELP_TEXT 112
+#define IDS_HELP_TITLE 113
+#define IDS_BAD_PATH 114
+#define IDS_NOT_FOUND 115
+#define IDS_ACCESS_DENIED 116
+#define IDS_IN_USE 117
+#define IDS_CALCULATING 118
+#define IDS_BUSY 119
+#define AFX_IDP_FAILED_TO_LAUNCH_HELP 61703
+
+// Controls of the main dialog
+#define IDOK 1
+#define IDCANCEL 2
+#define IDC_BROWSE 1000
+#define IDC_PATH 1001
+#define IDC_MD5 1002
+#define IDC_HELPBTN 1003
+#define IDC_BANNER 0xFFF0
+#define IDC_STATIC (-1)
+
+// Commands
+#define IDM_ABOUTBOX 0x0010
+#define ID_HELP 0xE146
+#define HID_BASE_RESOURCE 0x20000
