@@ -46,7 +46,7 @@ QString ExtractBundledPage()
         if (!dir->isValid())
             return QString();
     }
-    const QString path = dir->filePath(kPageName);
+    QString path = dir->filePath(kPageName);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(page) != page.size() || !out.commit())
         return QString();
