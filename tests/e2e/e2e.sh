@@ -74,7 +74,7 @@ xdotool windowfocus --sync "$wid" 2>/dev/null
 # come from the window itself: 267 x 70 units plus the banner.
 unit_x=$(awk -v w="$WIDTH" 'BEGIN { print w / 267 }')
 unit_y=$(awk -v h="$HEIGHT" 'BEGIN { print (h - 80) / 70 }')
-at() { awk -v ux="$unit_x" -v uy="$unit_y" -v x="$1" -v y="$2" 'BEGIN { printf "%d %d", x * ux, 80 + y * uy }'; }
+at() { awk -v ux="$unit_x" -v uy="$unit_y" -v x="$1" -v y="$2" 'BEGIN { printf "%d %d\n", x * ux, 80 + y * uy }'; }
 read -r path_x path_y < <(at $((54 + 176 / 2)) $((4 + 14 / 2)))
 read -r md5_x md5_y < <(at $((54 + 205 / 2)) $((45 + 14 / 2)))
 
