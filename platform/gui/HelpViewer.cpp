@@ -18,11 +18,11 @@
 namespace {
 
 const QString kPageName = QStringLiteral("index.html");
-const QString kBundledPage = QStringLiteral(":/help/index.html");
 
 HelpViewer::Opener g_opener;
 HelpViewer::Notifier g_notify;
 QString g_installedDir;
+QString g_bundledPage;
 
 QString InstalledDirectory()
 {
@@ -31,12 +31,12 @@ QString InstalledDirectory()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/sumvera/help");
 }
 
-// The compiled-in page, written once per process into a folder only this user can read.
-// It stays until the process ends, since the viewer reads it after WinHelp returns.
+// The compiled-in page, written into a folder only this user can read. The folder stays
+// until the process ends, since the viewer reads the page after WinHelp has returned.
 QString ExtractBundledPage()
 {
     static std::unique_ptr<QTemporaryDir> dir;
-    QFile source(kBundledPage);
+    QFile source(g_bundledPage.isEmpty() ? QStringLiteral(":/help/index.html") : g_bundledPage);
     if (!source.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray page = source.readAll();
@@ -97,6 +97,10 @@ void SetNotifier(Notifier notify)
 void SetInstalledDirectory(const QString &dir)
 {
     g_installedDir = dir;
+}
+void SetBundledPage(const QString &path)
+{
+    g_bundledPage = path;
 }
 
 } // namespace HelpViewer

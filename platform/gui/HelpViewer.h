@@ -28,5 +28,7 @@ void SetOpener(Opener opener);     // stands in for QDesktopServices::openUrl
 void SetNotifier(Notifier notify); // stands in for the message box
 // Where the installed page is looked for; empty: <executable's folder>/../share/sumvera/help.
 void SetInstalledDirectory(const QString &dir);
+// The compiled-in page; empty: ":/help/index.html".
+void SetBundledPage(const QString &path);
 
 } // namespace HelpViewer

@@ -46,6 +46,7 @@ class HelpViewerTest : public ::testing::Test
     void TearDown() override
     {
         HelpViewer::SetInstalledDirectory(QString());
+        HelpViewer::SetBundledPage(QString());
         HelpViewer::SetOpener({});
         HelpViewer::SetNotifier({});
     }
@@ -124,6 +125,15 @@ TEST_F(HelpViewerTest, ViewerThatDoesNotStartGivesTheMessage)
     EXPECT_EQ(m_notices[0], QString::fromUtf8("启动帮助失败。"));
     EXPECT_EQ(m_notices[0].toStdString(), res::LoadString(AFX_IDP_FAILED_TO_LAUNCH_HELP));
     EXPECT_EQ(m_noticeParents[0], &m_window);
+}
+
+TEST_F(HelpViewerTest, NoPageGivesTheMessageAndOpensNothing)
+{
+    HelpViewer::SetBundledPage(":/help/no-such-page.html");
+    EXPECT_TRUE(HelpViewer::PageUrl(kMainContext).isEmpty());
+    EXPECT_FALSE(WinHelp(&m_window, kMainContext));
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_EQ(m_notices, QStringList{QString::fromUtf8("启动帮助失败。")});
 }
 
 // The message box itself, closed by a timer once it shows.
