@@ -1,0 +1,115 @@
+#include "platform/gui/HelpViewer.h"
+
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+const QString kPageName = QStringLiteral("index.html");
+
+HelpViewer::Opener g_opener;
+HelpViewer::Notifier g_notify;
+QString g_installedDir;
+QString g_bundledPage;
+
+QString InstalledDirectory()
+{
+    if (!g_installedDir.isEmpty())
+        return g_installedDir;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/sumvera/help");
+}
+
+// The compiled-in page, written into a folder only this user can read. The folder stays
+// until the process ends, since the viewer reads the page after WinHelp has returned.
+QString ExtractBundledPage()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    QFile source(g_bundledPage.isEmpty() ? QStringLiteral(":/help/index.html") : g_bundledPage);
+    if (!source.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray page = source.readAll();
+
+    if (!dir || !dir->isValid() || !QFileInfo(dir->path()).isDir()) {
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/sumvera-help-XXXXXX"));
+        if (!dir->isValid())
+            return QString();
+    }
+    QString path = dir->filePath(kPageName);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(page) != page.size() || !out.commit())
+        return QString();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
+QString FindPage()
+{
+    const QFileInfo installed(QDir(InstalledDirectory()).filePath(kPageName));
+    if (installed.isFile() && installed.isReadable())
+        return installed.canonicalFilePath();
+    return ExtractBundledPage();
+}
+
+void ShowFailure(QWidget *parent)
+{
+    const QString text = QString::fromStdString(res::LoadString(AFX_IDP_FAILED_TO_LAUNCH_HELP));
+    if (g_notify) {
+        g_notify(parent, text);
+        return;
+    }
+    QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(), text);
+}
+
+} // namespace
+
+namespace HelpViewer {
+
+QUrl PageUrl(unsigned context)
+{
+    const QString path = FindPage();
+    if (path.isEmpty())
+        return QUrl();
+    QUrl url = QUrl::fromLocalFile(path);
+    url.setFragment(QStringLiteral("ctx-%1").arg(context));
+    return url;
+}
+
+void SetOpener(Opener opener)
+{
+    g_opener = std::move(opener);
+}
+void SetNotifier(Notifier notify)
+{
+    g_notify = std::move(notify);
+}
+void SetInstalledDirectory(const QString &dir)
+{
+    g_installedDir = dir;
+}
+void SetBundledPage(const QString &path)
+{
+    g_bundledPage = path;
+}
+
+} // namespace HelpViewer
+
+bool WinHelp(QWidget *parent, unsigned context)
+{
+    const QUrl url = HelpViewer::PageUrl(context);
+    const bool started = !url.isEmpty() && (g_opener ? g_opener(url) : QDesktopServices::openUrl(url));
+    if (!started)
+        ShowFailure(parent);
+    return started;
+}

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# e2e.sh SUMVERA
+# Starts the program on a private Xvfb display, names a file by typing its path, reads the
+# result box through the clipboard and compares it with md5sum; then the messages for a
+# missing file and a missing folder; then closes the window with Escape.
+set -uo pipefail
+prog=$1
+
+missing=()
+for tool in Xvfb xdotool xclip md5sum; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "SKIP: ${missing[*]} not installed (tools/setup.sh installs xvfb, xdotool and xclip)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+xvfb_pid='' app_pid=''
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+die() {
+  echo "FAIL: $*"
+  if [ -s "$work/sumvera.log" ]; then
+    echo "--- program output"
+    cat "$work/sumvera.log"
+  fi
+  exit 1
+}
+
+# Polls a command until it succeeds or the deadline (seconds) passes.
+poll() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.2
+  done
+}
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3 once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+poll 30 grep -q '[0-9]' "$work/display" || { cat "$work/xvfb.log"; die "Xvfb did not start"; }
+export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+echo "display $DISPLAY"
+
+mkdir -m 700 "$work/run"
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" \
+  QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96 LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 \
+  "$prog" >"$work/sumvera.log" 2>&1 &
+app_pid=$!
+
+# Ended: gone, or a zombie waiting for us to collect it.
+ended() { [ ! -e "/proc/$app_pid" ] || [ "$(awk '{print $3}' "/proc/$app_pid/stat" 2>/dev/null)" = Z ]; }
+wid=''
+window_shown() {
+  ended && die "the program ended before its window showed"
+  wid=$(xdotool search --onlyvisible --name '^QuenloSumverav1\.0$' 2>/dev/null | head -n1)
+  [ -n "$wid" ]
+}
+poll 60 window_shown || die "no window titled QuenloSumverav1.0 within 60 s"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+echo "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
+xdotool windowfocus --sync "$wid" 2>/dev/null
+
+# Control centres from the template (dialog units) below the 80-pixel banner; the unit sizes
+# come from the window itself: 267 x 70 units plus the banner.
+unit_x=$(awk -v w="$WIDTH" 'BEGIN { print w / 267 }')
+unit_y=$(awk -v h="$HEIGHT" 'BEGIN { print (h - 80) / 70 }')
+at() { awk -v ux="$unit_x" -v uy="$unit_y" -v x="$1" -v y="$2" 'BEGIN { printf "%d %d\n", x * ux, 80 + y * uy }'; }
+read -r path_x path_y < <(at $((54 + 176 / 2)) $((4 + 14 / 2)))
+read -r md5_x md5_y < <(at $((54 + 205 / 2)) $((45 + 14 / 2)))
+
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+clipboard() { timeout 10 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null; }
+copy_from() {
+  click "$1" "$2"
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  clipboard
+}
+
+# Puts a path into the path box, checks it arrived whole, and presses Enter.
+typed=''
+path_arrived() { [ "$(copy_from "$path_x" "$path_y")" = "$typed" ]; }
+enter_path() {
+  local try
+  typed=$1
+  for try in 1 2 3; do
+    click "$path_x" "$path_y"
+    xdotool key --clearmodifiers ctrl+a BackSpace
+    xdotool type --delay 20 -- "$1"
+    if poll 10 path_arrived; then
+      click "$path_x" "$path_y"
+      xdotool key --clearmodifiers Return
+      return 0
+    fi
+    echo "typed path did not arrive whole (try $try)"
+  done
+  return 1
+}
+
+# The result box's text, read through the clipboard; the last text read is in $result.
+result=''
+result_is_digest() {
+  result=$(copy_from "$md5_x" "$md5_y")
+  [[ $result =~ ^[0-9a-f]{32}$ ]]
+}
+result_is() {
+  result=$(copy_from "$md5_x" "$md5_y")
+  [ "$result" = "$1" ]
+}
+
+# A file of several views with a ragged end.
+sample="$work/sample file.bin"
+head -c $((3 * 1048576 + 12345)) /dev/urandom >"$sample"
+want=$(md5sum <"$sample" | cut -d' ' -f1)
+
+enter_path "$sample" || die "could not type the path"
+poll 60 result_is_digest || die "no digest within 60 s; the result box holds '$result'"
+[ "$result" = "$want" ] || die "digest $result, md5sum says $want"
+echo "digest ok: $result"
+
+# The pre-check's messages for a missing file and for a missing folder.
+check_message() {
+  enter_path "$1" || die "could not type $1"
+  poll 30 result_is "$2" || die "for $1 the result box holds '$result', expected '$2'"
+  echo "message ok: $result"
+}
+check_message "$work/no-such-file.bin" '没有找到您指定的文件，请确认输入无误！'
+check_message "$work/no-such-folder/file.bin" '您的文件输入不合法，请确认无误后再重新输入！'
+
+# Escape ends the dialog, and with it the process.
+click "$path_x" "$path_y"
+xdotool key --clearmodifiers Escape
+poll 30 ended || die "the process did not end after Escape"
+wait "$app_pid"
+status=$?
+app_pid=''
+[ $status -lt 128 ] || die "the process ended by signal $((status - 128))"
+if grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:' "$work/sumvera.log"; then
+  die "sanitizer report"
+fi
+echo "closed with Escape; exit status $status"
+echo "e2e: 1 passed, 0 failed"

@@ -1,0 +1,72 @@
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Page()
+{
+    QFile file(":/help/index.html");
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(file.readAll());
+    return utf8.hasError() ? QString() : text;
+}
+
+QSet<QString> Captures(const QString &text, const QString &pattern)
+{
+    QSet<QString> found;
+    auto it = QRegularExpression(pattern).globalMatch(text);
+    while (it.hasNext())
+        found.insert(it.next().captured(1));
+    return found;
+}
+
+} // namespace
+
+TEST(HelpPage, IsUtf8WithAnAnchorPerWindow)
+{
+    const QString page = Page();
+    ASSERT_FALSE(page.isEmpty()) << "missing or not UTF-8";
+    const QSet<QString> ids = Captures(page, R"re(\bid="([^"]+)")re");
+    EXPECT_TRUE(ids.contains(QString("ctx-%1").arg(HID_BASE_RESOURCE + IDD_MAIN_DIALOG)));
+    EXPECT_TRUE(ids.contains(QString("ctx-%1").arg(HID_BASE_RESOURCE + IDD_ABOUTBOX)));
+}
+
+// The page quotes the messages as the program shows them; a change to one shows up here.
+TEST(HelpPage, QuotesEveryMessageExactly)
+{
+    const QString page = Page();
+    for (unsigned id : {IDS_MULTI_DROP, IDS_BAD_PATH, IDS_NOT_FOUND, IDS_ACCESS_DENIED, IDS_IN_USE,
+                        IDS_CALCULATING, IDS_BUSY, IDS_GET_HASH_PARAM_ERROR, IDS_HASH_DATA_ERROR,
+                        IDS_CREATE_HASH_ERROR, IDS_ACQUIRE_CONTEXT_ERROR}) {
+        const QString text = QString::fromStdString(res::LoadString(id));
+        ASSERT_FALSE(text.isEmpty()) << id;
+        EXPECT_TRUE(page.contains(text.toHtmlEscaped())) << "text " << id;
+    }
+}
+
+// It opens from a temporary folder with no network: nothing may be loaded from elsewhere,
+// and every link points into the page itself.
+TEST(HelpPage, IsSelfContained)
+{
+    const QString page = Page();
+    EXPECT_FALSE(
+        page.contains(QRegularExpression(R"(\bsrc\s*=)", QRegularExpression::CaseInsensitiveOption)));
+    EXPECT_FALSE(
+        page.contains(QRegularExpression(R"(url\s*\(|@import)", QRegularExpression::CaseInsensitiveOption)));
+    const QSet<QString> ids = Captures(page, R"re(\bid="([^"]+)")re");
+    const QSet<QString> links = Captures(page, R"re(\bhref="([^"]*)")re");
+    EXPECT_FALSE(links.isEmpty());
+    for (const QString &link : links) {
+        ASSERT_TRUE(link.startsWith('#')) << link.toStdString();
+        EXPECT_TRUE(ids.contains(link.mid(1))) << link.toStdString();
+    }
+}

@@ -1,0 +1,180 @@
+#include "platform/gui/HelpViewer.h"
+
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr unsigned kMainContext = HID_BASE_RESOURCE + IDD_MAIN_DIALOG; // 131174
+constexpr unsigned kAboutContext = HID_BASE_RESOURCE + IDD_ABOUTBOX;   // 131172
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Records what WinHelp would hand to the viewer and to the message box.
+class HelpViewerTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_installed.isValid());
+        HelpViewer::SetInstalledDirectory(m_installed.path());
+        HelpViewer::SetOpener([this](const QUrl &url) {
+            m_opened.append(url);
+            return m_viewerStarts;
+        });
+        HelpViewer::SetNotifier([this](QWidget *parent, const QString &text) {
+            m_noticeParents.append(parent);
+            m_notices.append(text);
+        });
+    }
+    void TearDown() override
+    {
+        HelpViewer::SetInstalledDirectory(QString());
+        HelpViewer::SetBundledPage(QString());
+        HelpViewer::SetOpener({});
+        HelpViewer::SetNotifier({});
+    }
+
+    QTemporaryDir m_installed; // empty unless a test installs a page
+    bool m_viewerStarts = true;
+    QList<QUrl> m_opened;
+    QList<QWidget *> m_noticeParents;
+    QStringList m_notices;
+    QWidget m_window;
+};
+
+TEST_F(HelpViewerTest, InstalledPageOpensAtTheContextsAnchor)
+{
+    const QString page = m_installed.filePath("index.html");
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html>installed</html>");
+    file.close();
+
+    EXPECT_TRUE(WinHelp(&m_window, kMainContext));
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_TRUE(m_opened[0].isLocalFile());
+    EXPECT_EQ(m_opened[0].toLocalFile(), QFileInfo(page).canonicalFilePath());
+    EXPECT_EQ(m_opened[0].fragment(), "ctx-131174");
+    EXPECT_EQ(m_opened[0].toString(),
+              QUrl::fromLocalFile(QFileInfo(page).canonicalFilePath()).toString() + "#ctx-131174");
+    EXPECT_TRUE(m_notices.isEmpty());
+}
+
+// Without an installed page the compiled-in copy is written to a folder only the user can read.
+TEST_F(HelpViewerTest, CompiledInPageIsExtractedPrivately)
+{
+    for (unsigned context : {kMainContext, kAboutContext}) {
+        m_opened.clear();
+        EXPECT_TRUE(WinHelp(&m_window, context));
+        ASSERT_EQ(m_opened.size(), 1);
+        const QUrl url = m_opened[0];
+        ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+        EXPECT_EQ(url.fragment(), QString("ctx-%1").arg(context));
+
+        const QFileInfo page(url.toLocalFile());
+        EXPECT_FALSE(page.absolutePath().startsWith(m_installed.path()));
+        const QByteArray bundled = ReadAll(":/help/index.html");
+        ASSERT_FALSE(bundled.isEmpty());
+        EXPECT_EQ(ReadAll(page.filePath()), bundled);
+
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        EXPECT_EQ(page.permissions() & others, 0) << "page";
+        EXPECT_EQ(QFileInfo(page.absolutePath()).permissions() & others, 0) << "folder";
+    }
+    EXPECT_TRUE(m_notices.isEmpty());
+}
+
+// A temp cleaner may remove the copy while the program runs; the next F1 writes it again.
+TEST_F(HelpViewerTest, RemovedCopyIsWrittenAgain)
+{
+    ASSERT_TRUE(WinHelp(&m_window, kMainContext));
+    const QString first = m_opened.at(0).toLocalFile();
+    ASSERT_TRUE(QFile::remove(first));
+    ASSERT_TRUE(QDir().rmdir(QFileInfo(first).absolutePath()));
+
+    ASSERT_TRUE(WinHelp(&m_window, kMainContext));
+    ASSERT_EQ(m_opened.size(), 2);
+    EXPECT_TRUE(QFileInfo(m_opened[1].toLocalFile()).isFile());
+    EXPECT_EQ(ReadAll(m_opened[1].toLocalFile()), ReadAll(":/help/index.html"));
+}
+
+TEST_F(HelpViewerTest, ViewerThatDoesNotStartGivesTheMessage)
+{
+    m_viewerStarts = false;
+    EXPECT_FALSE(WinHelp(&m_window, kAboutContext));
+    EXPECT_EQ(m_opened.size(), 1);
+    ASSERT_EQ(m_notices.size(), 1);
+    EXPECT_EQ(m_notices[0], QString::fromUtf8("启动帮助失败。"));
+    EXPECT_EQ(m_notices[0].toStdString(), res::LoadString(AFX_IDP_FAILED_TO_LAUNCH_HELP));
+    EXPECT_EQ(m_noticeParents[0], &m_window);
+}
+
+TEST_F(HelpViewerTest, NoPageGivesTheMessageAndOpensNothing)
+{
+    HelpViewer::SetBundledPage(":/help/no-such-page.html");
+    EXPECT_TRUE(HelpViewer::PageUrl(kMainContext).isEmpty());
+    EXPECT_FALSE(WinHelp(&m_window, kMainContext));
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_EQ(m_notices, QStringList{QString::fromUtf8("启动帮助失败。")});
+}
+
+// The message box itself, closed by a timer once it shows.
+TEST_F(HelpViewerTest, MessageBoxShowsTheText)
+{
+    HelpViewer::SetNotifier({});
+    m_viewerStarts = false;
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                shown = box->text();
+                box->accept();
+            }
+        }
+    });
+    poll.start(20);
+    EXPECT_FALSE(WinHelp(&m_window, kMainContext));
+    EXPECT_EQ(shown, QString::fromUtf8("启动帮助失败。"));
+}
+
+// The installed page is looked for beside the executable: <bin>/../share/sumvera/help.
+TEST_F(HelpViewerTest, InstalledPageIsFoundFromTheExecutable)
+{
+    HelpViewer::SetInstalledDirectory(QString());
+    const QString dir = QCoreApplication::applicationDirPath() + "/../share/sumvera/help";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString page = dir + "/index.html";
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html>beside the program</html>");
+    }
+    const bool opened = WinHelp(&m_window, kMainContext);
+    const QString canonical = QFileInfo(page).canonicalFilePath();
+    QDir(QCoreApplication::applicationDirPath() + "/../share").removeRecursively();
+
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_EQ(m_opened[0].toLocalFile(), canonical);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Takes a picture of the main window with a digest in it, under a private Xvfb display.
+#   tools/screenshot.sh [--scale N] [--program PATH] [OUT.png]     (default docs/screenshot.png)
+# Needs a built program (./run.sh or cmake --build build) and Xvfb, xdotool, xclip, xwd and
+# netpbm; missing packages are installed with apt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scale=1 prog=build/app/sumvera out=docs/screenshot.png
+while [ $# -gt 0 ]; do
+  case $1 in
+    --scale) scale=$2; shift 2 ;;
+    --program) prog=$2; shift 2 ;;
+    -h|--help) sed -n '2,5p' "$0"; exit 0 ;;
+    *) out=$1; shift ;;
+  esac
+done
+[ -x "$prog" ] || { echo "$prog is not built; run ./run.sh or cmake --build build first" >&2; exit 1; }
+
+need=()
+for pair in Xvfb:xvfb xdotool:xdotool xclip:xclip xwd:x11-apps pnmtopng:netpbm; do
+  command -v "${pair%%:*}" >/dev/null || need+=("${pair#*:}")
+done
+if [ ${#need[@]} -ne 0 ]; then
+  sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: ${need[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+work=$(mktemp -d)
+xvfb_pid='' app_pid=''
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+poll() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.2
+  done
+}
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+poll 30 grep -q '[0-9]' "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+
+mkdir -m 700 "$work/run"
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" \
+  QT_SCALE_FACTOR="$scale" QT_FONT_DPI=96 LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 "$prog" >"$work/log" 2>&1 &
+app_pid=$!
+
+wid=''
+window_shown() {
+  wid=$(xdotool search --onlyvisible --name '^QuenloSumverav1\.0$' 2>/dev/null | head -n1)
+  [ -n "$wid" ]
+}
+poll 60 window_shown || { cat "$work/log"; echo "the window did not show" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+
+# Control centres from the template's dialog units, below the banner (80 px at scale 1).
+banner=$(awk -v s="$scale" 'BEGIN { print 80 * s }')
+at() {
+  awk -v w="$WIDTH" -v h="$HEIGHT" -v b="$banner" -v x="$1" -v y="$2" \
+    'BEGIN { printf "%d %d\n", x * w / 267, b + y * (h - b) / 70 }'
+}
+read -r path_x path_y < <(at 142 11)
+read -r md5_x md5_y < <(at 156 52)
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+
+# A file with a believable name.
+sample="$work/sumvera-1.0.tar.gz"
+head -c 2500000 /dev/urandom >"$sample"
+want=$(md5sum <"$sample" | cut -d' ' -f1)
+
+click "$path_x" "$path_y"
+xdotool type --delay 20 -- "$sample"
+xdotool key --clearmodifiers Return
+shown() {
+  click "$md5_x" "$md5_y"
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  [ "$(timeout 10 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null)" = "$want" ]
+}
+poll 60 shown || { echo "no digest in the result box" >&2; exit 1; }
+
+# Leave the window as the user would see it: no selection, the pointer outside.
+click "$path_x" "$path_y"
+xdotool key --clearmodifiers End
+xdotool mousemove 0 0
+sleep 1
+
+mkdir -p "$(dirname "$out")"
+xwd -silent -id "$wid" | xwdtopnm 2>/dev/null | pnmtopng >"$out"
+echo "$out: ${WIDTH}x$HEIGHT at scale $scale, digest $want"
