@@ -36,7 +36,8 @@ HBITMAP CreateBitmapFromImage(const QImage &image)
     const std::uintptr_t id = t.next;
     t.next += 4;
     t.live.emplace(id, image);
-    return reinterpret_cast<HBITMAP>(id);
+    // Handles are numbers in pointer form, never dereferenced.
+    return reinterpret_cast<HBITMAP>(id); // NOLINT(performance-no-int-to-ptr)
 }
 
 bool DeleteObject(HBITMAP bitmap)

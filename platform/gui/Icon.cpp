@@ -39,7 +39,8 @@ HICON add(IconData data)
     const std::uintptr_t id = t.next;
     t.next += 4;
     t.live.emplace(id, std::move(data));
-    return reinterpret_cast<HICON>(id);
+    // Handles are numbers in pointer form, never dereferenced.
+    return reinterpret_cast<HICON>(id); // NOLINT(performance-no-int-to-ptr)
 }
 
 bool find(HICON icon, IconData *out)

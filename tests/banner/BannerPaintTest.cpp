@@ -182,9 +182,11 @@ TEST(BannerBackground, GradientEndsOnEachEdge)
     for (bool platform : {true, false}) {
         for (const Row &row : rows) {
             SCOPED_TRACE(std::string(row.name) + (platform ? " platform gradient" : " own lines"));
+            // Without a platform gradient the banner draws its own lines.
+            SetGradientFillAvailable(platform);
             Docked d(row.edge, 150);
-            if (!platform)
-                d.banner.m_pfnGradientFill = nullptr;
+            SetGradientFillAvailable(true);
+            EXPECT_EQ(d.banner.m_pfnGradientFill != nullptr, platform);
             d.banner.SetFillColours(c1, c2);
             d.banner.SetTitle(QString());
             const QImage image = d.Paint();

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,7 +97,8 @@ TEST(BannerSetters, IconOwnershipAndSize)
     EXPECT_EQ(LiveBitmapCount(), bitmaps);
 }
 
-TEST(BannerSetters, NullIconDestroysTheOwnedOneWithoutRepainting)
+// Which setters ask for a repaint of a shown banner, and which only store.
+TEST(BannerSetters, RepaintRequests)
 {
     QWidget parent;
     parent.resize(300, 200);
@@ -106,22 +108,45 @@ TEST(BannerSetters, NullIconDestroysTheOwnedOneWithoutRepainting)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     QTRY_VERIFY_WITH_TIMEOUT(banner.paints > 0, 20000);
 
-    HICON icon = CreateIconFromImage(Blank(16, 16, RGB(255, 0, 0)));
-    int before = banner.paints;
-    EXPECT_TRUE(banner.SetIcon(icon, BANNER_ICON_AFTER, true));
-    QTRY_VERIFY_WITH_TIMEOUT(banner.paints > before, 20000);
-
-    before = banner.paints;
-    EXPECT_TRUE(banner.SetIcon(nullptr, BANNER_ICON_AFTER, false));
-    EXPECT_FALSE(IsLiveIcon(icon));
+    HICON owned = CreateIconFromImage(Blank(16, 16, RGB(255, 0, 0)));
+    CFont font;
+    font.CreatePointFont(100, "DejaVu Sans");
+    struct Row
+    {
+        const char *name;
+        std::function<void()> call;
+        bool repaints;
+    };
+    const Row rows[] = {
+        {"SetFillStyle", [&] { banner.SetFillStyle(BANNER_FILL_SOLID); }, true},
+        {"SetTitle", [&] { banner.SetTitle(QStringLiteral("t")); }, true},
+        {"SetCaption", [&] { banner.SetCaption(QStringLiteral("c")); }, true},
+        {"SetTitleFont", [&] { banner.SetTitleFont(&font); }, true},
+        {"SetCaptionFont", [&] { banner.SetCaptionFont(&font); }, true},
+        {"SetIcon", [&] { banner.SetIcon(owned, BANNER_ICON_AFTER, true); }, true},
+        {"SetFillColours", [&] { banner.SetFillColours(RGB(1, 1, 1), RGB(2, 2, 2)); }, false},
+        {"SetEdgeColour", [&] { banner.SetEdgeColour(RGB(3, 3, 3)); }, false},
+        {"SetBitmap", [&] { banner.SetBitmap(nullptr, false); }, false},
+        {"SetIcon null", [&] { banner.SetIcon(nullptr, BANNER_ICON_AFTER, false); }, false},
+        {"SetTitleFont null", [&] { banner.SetTitleFont(nullptr); }, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const int before = banner.paints;
+        row.call();
+        if (row.repaints) {
+            QTRY_VERIFY_WITH_TIMEOUT(banner.paints > before, 20000);
+        } else {
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(banner.paints, before);
+        }
+    }
+    // The null icon released the owned one.
+    EXPECT_FALSE(IsLiveIcon(owned));
     EXPECT_EQ(banner.GetIcon(), nullptr);
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(banner.paints, before);
-
-    // A setter that does repaint shows that repaints would have arrived.
-    banner.SetTitle(QStringLiteral("x"));
-    QTRY_VERIFY_WITH_TIMEOUT(banner.paints > before, 20000);
 }
 
 TEST(BannerSetters, FontSettersAndGettersIgnoreNull)
