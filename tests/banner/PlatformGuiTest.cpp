@@ -7,6 +7,7 @@
 #include "platform/gui/Icon.h"
 #include "platform/gui/LogFont.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -63,7 +64,10 @@ TEST(PointFont, QtFontHasTheCharacterHeightAndBoldFromTheFaceName)
     EXPECT_EQ(bold.weight(), QFont::Bold);
     // Tahoma is not installed here: an installed Latin face draws it.
     const QFontInfo info(bold);
-    EXPECT_EQ(info.family(), QStringLiteral("DejaVu Sans"));
+    if (QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans"))) {
+        EXPECT_EQ(info.family(), QStringLiteral("DejaVu Sans"));
+    }
+    EXPECT_FALSE(info.family().contains(QLatin1String("CJK"))) << info.family().toStdString();
     EXPECT_TRUE(info.bold());
 
     const QFont plain = ToQFont(PointFontRecord(85, "Tahoma", 96));
