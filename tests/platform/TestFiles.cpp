@@ -1,5 +1,6 @@
 #include "tests/platform/TestFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -141,15 +143,25 @@ int OpenDescriptorCount()
 
 std::uint64_t MappedBytes(const std::string &path)
 {
+    // The kernel hands the list out in pieces; ranges that change meanwhile can
+    // be listed twice, so count the union of what is listed.
     std::ifstream maps("/proc/self/maps");
     std::string line;
-    std::uint64_t bytes = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
     while (std::getline(maps, line)) {
         if (line.size() < path.size() || line.compare(line.size() - path.size(), path.size(), path) != 0)
             continue;
         unsigned long long begin = 0, end = 0;
         if (std::sscanf(line.c_str(), "%llx-%llx", &begin, &end) == 2)
-            bytes += end - begin;
+            ranges.emplace_back(begin, end);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    std::uint64_t bytes = 0, covered = 0;
+    for (const auto &[begin, end] : ranges) {
+        const std::uint64_t from = std::max<std::uint64_t>(begin, covered);
+        if (end > from)
+            bytes += end - from;
+        covered = std::max<std::uint64_t>(covered, end);
     }
     return bytes;
 }
