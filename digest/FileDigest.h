@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+struct CFileException;
+
+// The MD5 digest (RFC 1321) of a file or a text, as 32 lowercase hex digits,
+// or the text of the step that failed. Every handle lives within one call;
+// the result text is the only state.
+class CFileDigest
+{
+  public:
+    CFileDigest();
+    // Digests the text at once.
+    explicit CFileDigest(std::string &text);
+    virtual ~CFileDigest();
+
+    // Reads the file view by view through a read-only mapping.
+    const std::string &DigestFile(const std::string &path);
+    // Digests the text's bytes in one piece; the text is left unchanged.
+    void DigestText(std::string &text);
+    // The system text of the calling thread's last error.
+    void FormatLastError(std::string &text);
+    const std::string &GetResult() const;
+    // The message for a failed open, as the pre-check words it.
+    void SetFileErrorText(const CFileException &e);
+
+    std::string m_strResult;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+// Real files in a temporary folder, and real second processes holding them.
+namespace testfiles {
+
+class TempDir
+{
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const std::string &Path() const { return m_path; }
+    std::string operator/(const std::string &name) const { return m_path + "/" + name; }
+
+  private:
+    std::string m_path;
+};
+
+void WriteFile(const std::string &path, const std::string &bytes);
+// A sparse file of `size` bytes, zero except where written later.
+void MakeSparseFile(const std::string &path, std::uint64_t size);
+void WriteAt(const std::string &path, std::uint64_t offset, const std::string &bytes);
+// Bytes that differ from view to view and within each view.
+std::string PatternBytes(std::size_t size, unsigned seed = 1);
+
+// The MD5 of the bytes, computed by OpenSSL in one call, as lowercase hex.
+std::string Md5Hex(const std::string &bytes);
+// The MD5 of a file read with read(2), as lowercase hex.
+std::string Md5HexOfFile(const std::string &path);
+
+int OpenDescriptorCount();
+// Whether this process has any part of the file mapped.
+bool MappedInThisProcess(const std::string &path);
+// Bytes of the file mapped in this process now.
+std::uint64_t MappedBytes(const std::string &path);
+
+// A child process (a shell) holding the file open until destroyed.
+class HeldFile
+{
+  public:
+    enum Mode { Read, Write, ReadWrite };
+    HeldFile(const std::string &path, Mode mode);
+    ~HeldFile();
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+
+    // Whether the child reported that it has the file open.
+    bool Ready() const { return m_ready; }
+
+  private:
+    pid_t m_pid = -1;
+    int m_toChild = -1;
+    bool m_ready = false;
+};
+
+// Runs fn in a child process under the user "nobody" and returns its exit code
+// (or -1 when the child could not drop its rights or died).
+int RunAsNobody(int (*fn)(void *), void *arg);
+
+} // namespace testfiles
