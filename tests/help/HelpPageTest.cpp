@@ -1,3 +1,4 @@
+#include "platform/sys/LastError.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -50,6 +51,19 @@ TEST(HelpPage, QuotesEveryMessageExactly)
         const QString text = QString::fromStdString(res::LoadString(id));
         ASSERT_FALSE(text.isEmpty()) << id;
         EXPECT_TRUE(page.contains(text.toHtmlEscaped())) << "text " << id;
+    }
+}
+
+// The engine's own wordings for the failures the page explains.
+TEST(HelpPage, QuotesTheEnginesFileTexts)
+{
+    const QString page = Page();
+    for (void (*set)() :
+         {sys::SetLastErrorFileEmpty, sys::SetLastErrorFileBeingWritten, sys::SetLastErrorNotRegularFile}) {
+        set();
+        const QString text = QString::fromStdString(sys::LastErrorText());
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_TRUE(page.contains(text.toHtmlEscaped())) << text.toStdString();
     }
 }
 
