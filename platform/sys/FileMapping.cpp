@@ -25,7 +25,7 @@ using seam::detail::Succeeded;
 namespace {
 
 constexpr std::size_t kGranularity = 65536;
-// Below this size a file is read without the helper thread.
+// Files up to this size are read without the helper thread.
 constexpr std::uint64_t kReadAheadFrom = std::uint64_t(1) << 20;
 
 struct Stamp
