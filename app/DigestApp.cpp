@@ -1,0 +1,27 @@
+#include "app/DigestApp.h"
+
+#include "res/resource.h"
+#include "ui/DigestDlg.h"
+
+CDigestApp::CDigestApp() : CWinApp(nullptr) {}
+
+bool CDigestApp::OnCmdMsg(unsigned nID)
+{
+    if (nID == ID_HELP) {
+        OnHelp();
+        return true;
+    }
+    return CWinApp::OnCmdMsg(nID);
+}
+
+bool CDigestApp::InitInstance()
+{
+    AfxEnableControlContainer();
+
+    CDigestDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+
+    // The dialog has ended: leave without the application's message loop.
+    return false;
+}

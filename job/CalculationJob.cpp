@@ -1,0 +1,22 @@
+#include "job/CalculationJob.h"
+
+#include "digest/FileDigest.h"
+
+std::string CCalculationJob::ComputeDigestText(std::string strPath) const
+{
+    CFileDigest digest;
+    return digest.DigestFile(strPath);
+}
+
+unsigned CalculationThreadProc(void *pParam)
+{
+    auto *job = static_cast<CCalculationJob *>(pParam);
+    const std::string path = job->GetPath();
+    job->SetResult(job->ComputeDigestText(path));
+    if (job->IsClosing())
+        return 1;
+    job->ShowResult();
+    job->EnableCommands(true);
+    job->ClearWorker();
+    return 0;
+}

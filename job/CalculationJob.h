@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+// The main dialog as its calculation worker sees it. Every call comes from the worker
+// thread; ShowResult and EnableCommands are carried out by the window thread while the
+// worker waits.
+class CCalculationJob
+{
+  public:
+    // A copy of the path the job was started with.
+    virtual std::string GetPath() const = 0;
+    // Keeps the worker's text, shown or not.
+    virtual void SetResult(std::string strResult) = 0;
+    // Whether the window is being destroyed.
+    virtual bool IsClosing() const = 0;
+    // Puts the kept text into the result box.
+    virtual void ShowResult() = 0;
+    // Enables or disables the browse button, then the Calculate button.
+    virtual void EnableCommands(bool bEnable) = 0;
+    // Marks the job idle.
+    virtual void ClearWorker() = 0;
+
+    // The file's digest as 32 lowercase hex digits, or the engine's error text.
+    std::string ComputeDigestText(std::string strPath) const;
+
+  protected:
+    ~CCalculationJob() = default;
+};
+
+// The worker thread's procedure; pParam is the dialog's CCalculationJob. Returns 1 when
+// it found the window closing, 0 after a normal run.
+unsigned CalculationThreadProc(void *pParam);

@@ -1,0 +1,86 @@
+#include "platform/gui/WinApp.h"
+
+#include "platform/gui/Dialog.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/HelpViewer.h"
+#include "res/resource.h"
+
+#include <QApplication>
+
+namespace {
+CWinApp *g_app = nullptr;
+}
+
+CWinApp::CWinApp(const char *)
+{
+    g_app = this;
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CWinApp *AfxGetApp()
+{
+    return g_app;
+}
+
+bool CWinApp::InitInstance()
+{
+    return true;
+}
+
+int CWinApp::Run()
+{
+    return QApplication::exec();
+}
+
+int CWinApp::ExitInstance()
+{
+    return 0;
+}
+
+bool CWinApp::OnCmdMsg(unsigned)
+{
+    return false;
+}
+
+unsigned CWinApp::HelpContextFor(const QWidget *focus)
+{
+    for (const QWidget *w = focus; w; w = w->parentWidget())
+        if (const auto *dialog = qobject_cast<const CDialog *>(w))
+            return HID_BASE_RESOURCE + dialog->GetTemplateId();
+    return 0;
+}
+
+void CWinApp::OnHelp()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        focus = QApplication::activeWindow();
+    if (!focus)
+        focus = m_pMainWnd;
+    if (const unsigned context = HelpContextFor(focus))
+        WinHelp(context);
+}
+
+void CWinApp::WinHelp(unsigned dwData)
+{
+    QWidget *owner = QApplication::activeWindow();
+    ::WinHelp(owner ? owner : m_pMainWnd, dwData);
+}
+
+int AfxWinMain(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    InstallFontSubstitutes();
+    CWinApp *app = AfxGetApp();
+    if (!app)
+        return 0;
+    if (app->InitInstance())
+        app->Run();
+    app->ExitInstance();
+    return 0;
+}

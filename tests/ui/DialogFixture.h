@@ -1,0 +1,48 @@
+#pragma once
+
+#include "res/resource.h"
+#include "ui/DigestDlg.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// The main dialog made from its template and shown under the offscreen platform, with a
+// folder for test files. The window is destroyed at the end, waiting for its worker.
+class DialogTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QLineEdit *Path() const;
+    QLineEdit *Result() const;
+    QPushButton *Button(int id) const;
+    QPushButton *Browse() const { return Button(IDC_BROWSE); }
+    QPushButton *Calculate() const { return Button(IDOK); }
+
+    // A file of the given contents in the test folder; its path.
+    std::string MakeFile(const QString &name, const QByteArray &contents);
+    // A sparse file of the given size.
+    std::string MakeSparseFile(const QString &name, qint64 size);
+
+    // Drops the files on the dialog as the desktop does.
+    void Drop(const QStringList &paths);
+    // Types the path into the path box, as the user does.
+    void Type(const std::string &path);
+    // Waits until no calculation runs.
+    bool WaitIdle(int ms = 30000);
+    std::string ResultText() const { return Result()->text().toStdString(); }
+    std::string PathText() const { return Path()->text().toStdString(); }
+
+    static std::string Md5(const QByteArray &data);
+
+    std::unique_ptr<CDigestDlg> dlg;
+    QTemporaryDir dir;
+};

@@ -1,0 +1,163 @@
+#include "ui/DigestDlg.h"
+
+#include "app/AboutDlg.h"
+#include "platform/gui/FileDialog.h"
+#include "platform/gui/PaintDC.h"
+#include "platform/gui/ResourceBitmap.h"
+#include "platform/gui/ResourceIcon.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+CDigestDlg::CDigestDlg(QWidget *pParent)
+    : CDialog(IDD_MAIN_DIALOG, pParent), m_hIcon(LoadIcon(IDR_MAINFRAME)), m_pWorker(nullptr),
+      m_bClosing(false)
+{
+}
+
+// The window went with DoModal; destroying it here covers a dialog that was only created.
+CDigestDlg::~CDigestDlg()
+{
+    DestroyWindow();
+}
+
+void CDigestDlg::DoDataExchange(CDataExchange *pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MD5, m_editResult);
+}
+
+// The message map: control notifications by id; the window's own messages arrive
+// through the overridden handlers.
+void CDigestDlg::OnCommand(int nID, unsigned nCode)
+{
+    if (nID == IDC_BROWSE && nCode == BN_CLICKED)
+        OnBrowse();
+    else if (nID == IDC_PATH && nCode == EN_CHANGE)
+        OnPathChange();
+    else
+        CDialog::OnCommand(nID, nCode);
+}
+
+bool CDigestDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    if (CMenu *pSysMenu = GetSystemMenu(false)) {
+        const std::string strAboutMenu = res::LoadString(IDS_ABOUTBOX);
+        if (!strAboutMenu.empty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu.c_str());
+        }
+    }
+
+    SetIcon(m_hIcon, true);
+    SetIcon(m_hIcon, false);
+
+    InitBanner();
+
+    // The help tip is set up here, before Calculate is disabled.
+
+    EnableWindow(GetDlgItem(IDOK), false);
+    return true;
+}
+
+void CDigestDlg::InitBanner()
+{
+    m_banner.SetSize(80);
+    m_banner.Attach(this, BANNER_TOP, IDC_BANNER);
+    m_banner.SetFillColours(GetSysColor(COLOR_BTNFACE), 12488037);
+    m_banner.SetBitmap(LoadResourceBitmap(IDB_BANNER), true);
+    m_banner.SetFillStyle(BANNER_FILL_BITMAP);
+    m_banner.SetEdgeColour(0);
+    m_banner.SetTitle(QString());
+}
+
+void CDigestDlg::OnSysCommand(unsigned nID, long lParam)
+{
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        CDialog::OnSysCommand(nID, lParam);
+    }
+}
+
+void CDigestDlg::OnPaint()
+{
+    if (!IsIconic()) {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    OnIconEraseBkgnd(dc.GetDC());
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    const QRect rect = this->rect();
+    const int x = (rect.width() - cxIcon + 1) / 2;
+    const int y = (rect.height() - cyIcon + 1) / 2;
+    dc->DrawIcon(x, y, m_hIcon);
+}
+
+HICON CDigestDlg::OnQueryDragIcon() const
+{
+    return m_hIcon;
+}
+
+void CDigestDlg::OnOK()
+{
+    // Never ends the dialog: OK means "calculate".
+    SetDlgItemText(IDC_MD5, "");
+    StartCalculation();
+}
+
+void CDigestDlg::OnDropFiles(HDROP hDropInfo)
+{
+    const std::string strPath = GetDlgItemText(IDC_PATH);
+    QWidget *pCalculate = GetDlgItem(IDOK);
+
+    // Calculate off while a path stands in the box: a calculation is running.
+    if (!IsWindowEnabled(pCalculate) && !strPath.empty()) {
+        SetDlgItemText(IDC_MD5, res::LoadString(IDS_BUSY));
+        DragFinish(hDropInfo);
+        return;
+    }
+
+    SetDlgItemText(IDC_PATH, "");
+    SetDlgItemText(IDC_MD5, "");
+    if (DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr) != 1) {
+        SetDlgItemText(IDC_MD5, res::LoadString(IDS_MULTI_DROP));
+        DragFinish(hDropInfo);
+        return;
+    }
+
+    // The whole path: cut short it could name another file.
+    std::string strFile;
+    DragQueryFile(hDropInfo, 0, &strFile);
+    SetDlgItemText(IDC_PATH, strFile);
+    if (IsWindowEnabled(pCalculate))
+        pCalculate->setFocus(Qt::OtherFocusReason);
+    DragFinish(hDropInfo);
+    StartCalculation();
+}
+
+void CDigestDlg::OnBrowse()
+{
+    CFileDialog dlgFile(true, "*.*", nullptr, 0, "所有文件 (*.*)|*.*||", this);
+    const std::string strTitle = res::LoadString(IDS_BROWSE_TITLE);
+    dlgFile.m_ofn.lpstrTitle = strTitle.c_str();
+    if (dlgFile.DoModal() == IDOK) {
+        SetDlgItemText(IDC_PATH, dlgFile.GetPathName());
+        StartCalculation();
+    }
+}
+
+void CDigestDlg::OnPathChange()
+{
+    const std::string strPath = GetDlgItemText(IDC_PATH);
+    if (!strPath.empty()) {
+        EnableWindow(GetDlgItem(IDOK), true);
+    } else {
+        EnableWindow(GetDlgItem(IDOK), false);
+        SetDlgItemText(IDC_MD5, "");
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "banner/SideBanner.h"
+#include "job/CalculationJob.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/Icon.h"
+#include "platform/gui/WinThread.h"
+#include "ui/ResultEdit.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+struct CFileException;
+
+// The main dialog: a path box with a browse button, Calculate, Exit and Help, the
+// result box and the banner. Every way of naming a file ends in StartCalculation.
+class CDigestDlg : public CDialog, public CCalculationJob
+{
+    Q_OBJECT
+
+  public:
+    explicit CDigestDlg(QWidget *pParent = nullptr);
+    ~CDigestDlg() override;
+
+    // The calculation job, on the window thread.
+    void StartCalculation();
+    // Tests the path box's file with one exclusive open: 1 when the job may start;
+    // otherwise 0, with the reason in the result box.
+    int CheckFile();
+    std::string FileErrorText(const CFileException &e) const;
+
+    // The job's state, for those who watch it from outside.
+    bool IsCalculating() const { return m_pWorker != nullptr; }
+    std::shared_ptr<CThreadEnd> GetWorkerEnd() const { return m_pWorkerEnd; }
+    // The last worker's text; read it only once that worker has ended.
+    std::string GetStoredResult() const { return m_strResult; }
+    HICON OnQueryDragIcon() const;
+
+    void OnCommand(int nID, unsigned nCode) override;
+
+  protected:
+    void DoDataExchange(CDataExchange *pDX) override;
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnSysCommand(unsigned nID, long lParam) override;
+    void OnPaint() override;
+    void OnDropFiles(HDROP hDropInfo) override;
+    void OnDestroy() override;
+    void OnBrowse();
+    void OnPathChange();
+    void InitBanner();
+
+    // What the worker calls.
+    std::string GetPath() const override;
+    void SetResult(std::string strResult) override;
+    bool IsClosing() const override;
+    void ShowResult() override;
+    void EnableCommands(bool bEnable) override;
+    void ClearWorker() override;
+
+    CResultEdit m_editResult;
+    HICON m_hIcon;
+    CSideBanner m_banner;
+    std::atomic<CWinThread *> m_pWorker;
+    std::atomic<bool> m_bClosing;
+    std::string m_strResult;
+    std::string m_strPath;
+    // The running worker's end, which outlives its self-deleting record: what closing waits on.
+    std::shared_ptr<CThreadEnd> m_pWorkerEnd;
+};

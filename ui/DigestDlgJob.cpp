@@ -1,0 +1,66 @@
+// The calculation job's members of the main dialog.
+#include "ui/DigestDlg.h"
+
+#include "res/resource.h"
+
+void CDigestDlg::StartCalculation()
+{
+    if (m_pWorker)
+        return;
+    const std::string strPath = GetDlgItemText(IDC_PATH);
+    if (strPath.empty())
+        return;
+    if (!CheckFile())
+        return;
+
+    m_strPath = strPath;
+    EnableCommands(false);
+    CWinThread *pWorker = AfxBeginThread(CalculationThreadProc, static_cast<CCalculationJob *>(this));
+    // The record deletes itself when the worker ends, so closing waits on the end state,
+    // taken now: the worker cannot end before this thread has served its hand-over.
+    m_pWorkerEnd = pWorker ? pWorker->GetEnd() : nullptr;
+    m_pWorker = pWorker;
+}
+
+void CDigestDlg::EnableCommands(bool bEnable)
+{
+    SendToWindow([this, bEnable] {
+        EnableWindow(GetDlgItem(IDC_BROWSE), bEnable);
+        EnableWindow(GetDlgItem(IDOK), bEnable);
+    });
+}
+
+std::string CDigestDlg::GetPath() const
+{
+    return m_strPath;
+}
+
+void CDigestDlg::SetResult(std::string strResult)
+{
+    m_strResult = std::move(strResult);
+}
+
+bool CDigestDlg::IsClosing() const
+{
+    return m_bClosing;
+}
+
+void CDigestDlg::ShowResult()
+{
+    SendToWindow([this] { SetDlgItemText(IDC_MD5, m_strResult); });
+}
+
+void CDigestDlg::ClearWorker()
+{
+    m_pWorker = nullptr;
+}
+
+void CDigestDlg::OnDestroy()
+{
+    // From here on the window drops the worker's changes, one already waiting included,
+    // so the wait below always ends.
+    CDialog::OnDestroy();
+    m_bClosing = true;
+    if (m_pWorker && m_pWorkerEnd)
+        m_pWorkerEnd->Wait();
+}

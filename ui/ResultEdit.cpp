@@ -1,0 +1,35 @@
+#include "ui/ResultEdit.h"
+
+#include "platform/gui/DC.h"
+
+namespace {
+constexpr std::uint8_t GB2312_CHARSET = 134;
+}
+
+CResultEdit::CResultEdit() : m_crText(RGB(0, 0, 255))
+{
+    m_brBack.CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    // A character height of 14 pixels, bold, Simplified Chinese.
+    const LOGFONT lf{-14, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体"};
+    m_font.CreateFontIndirect(&lf);
+}
+
+CResultEdit::~CResultEdit()
+{
+    m_font.DeleteObject();
+    m_brBack.DeleteObject();
+}
+
+void CResultEdit::PreSubclassWindow()
+{
+    SetFont(&m_font, false);
+    CEdit::PreSubclassWindow();
+}
+
+HBRUSH CResultEdit::CtlColor(CDC *pDC, unsigned)
+{
+    pDC->SetTextColor(m_crText);
+    // Text cells take the button face of the moment; the box keeps its brush's.
+    pDC->SetBkColor(GetSysColor(COLOR_BTNFACE));
+    return m_brBack;
+}
