@@ -84,31 +84,44 @@ TEST(Worker, ClosingWindowGetsTheTextStoredAndNothingElse)
     EXPECT_EQ(job.calls, (std::vector<std::string>{"GetPath", "SetResult", "IsClosing"}));
 }
 
+// A procedure that returns its exit code once let go: its record lives until then.
+struct Gate
+{
+    std::atomic<bool> open{false};
+    unsigned code = 0;
+};
+
+unsigned GatedProc(void *param)
+{
+    auto *gate = static_cast<Gate *>(param);
+    while (!gate->open)
+        std::this_thread::sleep_for(1ms);
+    return gate->code;
+}
+
 TEST(WinThread, TheEndOutlivesTheSelfDeletingRecord)
 {
-    static std::atomic<int> ran{0};
-    static unsigned seven = 7;
-    ran = 0;
-    CWinThread *record = AfxBeginThread(
-        [](void *param) -> unsigned {
-            ++ran;
-            return *static_cast<unsigned *>(param);
-        },
-        &seven);
+    Gate gate;
+    gate.code = 7;
+    CWinThread *record = AfxBeginThread(GatedProc, &gate);
     ASSERT_NE(record, nullptr);
-    const std::shared_ptr<CThreadEnd> end = record->GetEnd();
+    const std::shared_ptr<CThreadEnd> end = record->GetEnd(); // taken while the record is certainly alive
+    EXPECT_FALSE(end->HasEnded());
+    gate.open = true;
     ASSERT_TRUE(end->WaitFor(30s));
     EXPECT_EQ(end->ExitCode(), 7u);
-    EXPECT_EQ(ran, 1);
 }
 
 TEST(WinThread, AThreadThatCannotBeMadeGivesNull)
 {
+    Gate gate;
     AfxFailNextThreadStart();
-    EXPECT_EQ(AfxBeginThread([](void *) -> unsigned { return 0; }, nullptr), nullptr);
-    CWinThread *next = AfxBeginThread([](void *) -> unsigned { return 0; }, nullptr);
+    EXPECT_EQ(AfxBeginThread(GatedProc, &gate), nullptr);
+    CWinThread *next = AfxBeginThread(GatedProc, &gate);
     ASSERT_NE(next, nullptr) << "only the next start fails";
-    EXPECT_TRUE(next->GetEnd()->WaitFor(30s));
+    const std::shared_ptr<CThreadEnd> end = next->GetEnd();
+    gate.open = true;
+    EXPECT_TRUE(end->WaitFor(30s));
 }
 
 TEST(WindowCall, RunsOnTheWindowThreadWhileTheSenderWaits)
