@@ -27,7 +27,9 @@ void CDigestDlg::DoDataExchange(CDataExchange *pDX)
 }
 
 // The message map: control notifications by id; the window's own messages arrive
-// through the overridden handlers.
+// through the overridden handlers (OnSysCommand, OnPaint, OnDropFiles, OnDestroy, and
+// for the help tip OnMouseMove and PreTranslateMessage). The help tip adds the Help
+// button's click here.
 void CDigestDlg::OnCommand(int nID, unsigned nCode)
 {
     if (nID == IDC_BROWSE && nCode == BN_CLICKED)

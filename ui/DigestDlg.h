@@ -62,6 +62,7 @@ class CDigestDlg : public CDialog, public CCalculationJob
     CResultEdit m_editResult;
     HICON m_hIcon;
     CSideBanner m_banner;
+    // The help tip's m_tooltip goes here.
     std::atomic<CWinThread *> m_pWorker;
     std::atomic<bool> m_bClosing;
     std::string m_strResult;
