@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -69,7 +70,11 @@ void ShowFailure(QWidget *parent)
         g_notify(parent, text);
         return;
     }
-    QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(), text);
+    // The button speaks the program's language, as the desktop's own message box would.
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
 }
 
 } // namespace

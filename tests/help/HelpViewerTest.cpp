@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -141,12 +142,13 @@ TEST_F(HelpViewerTest, MessageBoxShowsTheText)
 {
     HelpViewer::SetNotifier({});
     m_viewerStarts = false;
-    QString shown;
+    QString shown, button;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
                 shown = box->text();
+                button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->text() : QString();
                 box->accept();
             }
         }
@@ -154,6 +156,7 @@ TEST_F(HelpViewerTest, MessageBoxShowsTheText)
     poll.start(20);
     EXPECT_FALSE(WinHelp(&m_window, kMainContext));
     EXPECT_EQ(shown, QString::fromUtf8("启动帮助失败。"));
+    EXPECT_EQ(button, QString::fromUtf8("确定"));
 }
 
 // The installed page is looked for beside the executable: <bin>/../share/sumvera/help.
