@@ -21,7 +21,7 @@ namespace {
 
 struct Figures
 {
-    double median = 0, max = 0;
+    double median = 0, max = 0, first = 0;
 };
 
 Figures Summarise(std::vector<double> samples)
@@ -39,7 +39,11 @@ Figures TimeCheckFile(CDigestDlg &dlg, int runs)
         dlg.CheckFile();
         ms.push_back(clock.nsecsElapsed() / 1e6);
     }
-    return Summarise(ms);
+    const double first = ms.front();
+    ms.erase(ms.begin());
+    Figures figures = Summarise(ms);
+    figures.first = first;
+    return figures;
 }
 
 // The lateness of a 1 ms timer on this thread while `busy` holds: 99th percentile and worst.
@@ -99,8 +103,10 @@ int main(int argc, char **argv)
     sys::seam::SetLeasesRefused(true);
     const Figures scan = TimeCheckFile(dlg, 50);
     sys::seam::SetLeasesRefused(false);
-    std::printf("checkfile_lease_ms: median %.3f max %.3f\n", owned.median, owned.max);
-    std::printf("checkfile_proc_scan_ms: median %.3f max %.3f\n", scan.median, scan.max);
+    std::printf("checkfile_lease_ms: first %.3f, then median %.3f max %.3f\n", owned.first, owned.median,
+                owned.max);
+    std::printf("checkfile_proc_scan_ms: first %.3f, then median %.3f max %.3f\n", scan.first, scan.median,
+                scan.max);
 
     // Once for the page cache, then measured.
     for (int round = 0; round < 2; ++round) {
