@@ -87,6 +87,9 @@ TEST_F(DialogTest, PreCheckFailureOutsideTheFourCausesEmptiesTheBox)
 {
     const std::string file = MakeFile("plain.txt", "x");
     dlg->SetDlgItemText(IDC_PATH, file);
+    // Once with descriptors to spare, so that nothing else needs one below (a sanitizer
+    // build checks each type once, through a pipe).
+    ASSERT_EQ(dlg->CheckFile(), 1);
     dlg->SetDlgItemText(IDC_MD5, "before");
 
     // No descriptor left to open it with: too many open files.
