@@ -27,11 +27,14 @@ void CDigestDlg::DoDataExchange(CDataExchange *pDX)
 }
 
 // The message map: control notifications by id; the window's own messages arrive
-// through the overridden handlers.
+// through the overridden handlers (OnSysCommand, OnPaint, OnDropFiles, OnDestroy, and
+// for the help tip OnMouseMove and PreTranslateMessage).
 void CDigestDlg::OnCommand(int nID, unsigned nCode)
 {
     if (nID == IDC_BROWSE && nCode == BN_CLICKED)
         OnBrowse();
+    else if (nID == IDC_HELPBTN && nCode == BN_CLICKED)
+        OnHelpButton();
     else if (nID == IDC_PATH && nCode == EN_CHANGE)
         OnPathChange();
     else
@@ -55,7 +58,7 @@ bool CDigestDlg::OnInitDialog()
 
     InitBanner();
 
-    // The help tip is set up here, before Calculate is disabled.
+    InitToolTip();
 
     EnableWindow(GetDlgItem(IDOK), false);
     return true;

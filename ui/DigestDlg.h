@@ -4,6 +4,7 @@
 #include "job/CalculationJob.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Icon.h"
+#include "platform/gui/ToolTipCtrl.h"
 #include "platform/gui/WinThread.h"
 #include "ui/ResultEdit.h"
 
@@ -36,6 +37,8 @@ class CDigestDlg : public CDialog, public CCalculationJob
     // The last worker's text; read it only once that worker has ended.
     std::string GetStoredResult() const { return m_strResult; }
     HICON OnQueryDragIcon() const;
+    // The Help tip, for those who look at it from outside.
+    const CToolTipCtrl &GetToolTip() const { return m_tooltip; }
 
     void OnCommand(int nID, unsigned nCode) override;
 
@@ -51,6 +54,12 @@ class CDigestDlg : public CDialog, public CCalculationJob
     void OnPathChange();
     void InitBanner();
 
+    // The Help tip.
+    bool PreTranslateMessage(QWidget *pTarget, QEvent *pMsg) override;
+    void InitToolTip();
+    void OnMouseMove(unsigned nFlags, const QPoint &point) override;
+    void OnHelpButton();
+
     // What the worker calls.
     std::string GetPath() const override;
     void SetResult(std::string strResult) override;
@@ -62,6 +71,7 @@ class CDigestDlg : public CDialog, public CCalculationJob
     CResultEdit m_editResult;
     HICON m_hIcon;
     CSideBanner m_banner;
+    CToolTipCtrl m_tooltip;
     std::atomic<CWinThread *> m_pWorker;
     std::atomic<bool> m_bClosing;
     std::string m_strResult;

@@ -102,6 +102,7 @@ bool CDialog::Create()
         CreateControl(item);
 
     setAcceptDrops(tmpl->exStyle & WS_EX_ACCEPTFILES);
+    setMouseTracking(true); // every move over the surface, as a window hears them
     if (tmpl->style & WS_SYSMENU) {
         m_pSysMenu = std::make_unique<CMenu>([this](unsigned id) { OnSysCommand(id, 0); });
         m_pSysMenu->AppendMenu(MF_STRING, SC_RESTORE, "还原(&R)");
@@ -406,6 +407,16 @@ void CDialog::mousePressEvent(QMouseEvent *event)
         return;
     }
     QDialog::mousePressEvent(event);
+}
+
+void CDialog::OnMouseMove(unsigned, const QPoint &) {}
+
+void CDialog::mouseMoveEvent(QMouseEvent *event)
+{
+    // Moves over a control that ignores them come on to the dialog: they are not its own.
+    if (!childAt(event->position().toPoint()))
+        OnMouseMove(static_cast<unsigned>(event->buttons()), event->position().toPoint());
+    QDialog::mouseMoveEvent(event);
 }
 
 void CDialog::dragEnterEvent(QDragEnterEvent *event)

@@ -89,12 +89,15 @@ class CDialog : public QDialog
     virtual void OnPaint();
     virtual void OnIconEraseBkgnd(CDC *pDC);
     virtual void OnDropFiles(HDROP hDropInfo);
+    // The pointer moved over the dialog's own surface, not over a control or a banner.
+    virtual void OnMouseMove(unsigned nFlags, const QPoint &point);
 
     void accept() override;
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

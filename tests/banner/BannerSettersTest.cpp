@@ -106,7 +106,7 @@ TEST(BannerSetters, RepaintRequests)
     banner.Attach(&parent, BANNER_TOP, 1);
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
-    QTRY_VERIFY_WITH_TIMEOUT(banner.paints > 0, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return banner.paints > 0; }, 20000));
 
     HICON owned = CreateIconFromImage(Blank(16, 16, RGB(255, 0, 0)));
     CFont font;
@@ -137,7 +137,7 @@ TEST(BannerSetters, RepaintRequests)
         const int before = banner.paints;
         row.call();
         if (row.repaints) {
-            QTRY_VERIFY_WITH_TIMEOUT(banner.paints > before, 20000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return banner.paints > before; }, 20000));
         } else {
             for (int i = 0; i < 5; ++i)
                 QCoreApplication::processEvents();

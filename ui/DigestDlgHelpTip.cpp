@@ -1,0 +1,55 @@
+// The Help tip of the main dialog, and Enter in the path box.
+#include "ui/DigestDlg.h"
+
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+void CDigestDlg::InitToolTip()
+{
+    m_tooltip.Create(this, 0);
+    // Text 1 is not in the table: the tool stays silent until it is given text 112.
+    m_tooltip.AddTool(GetDlgItem(IDC_HELPBTN), 1, nullptr, 0);
+    m_tooltip.SetDelayTime(TTDT_AUTOMATIC, 0);
+    m_tooltip.SetMaxTipWidth(2048);
+    m_tooltip.SetTitle(TTI_INFO, res::LoadString(IDS_HELP_TITLE));
+}
+
+bool CDigestDlg::PreTranslateMessage(QWidget *pTarget, QEvent *pMsg)
+{
+    // The tip hears of the pointer only from here: it watches no control itself.
+    if (pMsg->type() == QEvent::MouseMove && m_tooltip.IsWindow())
+        m_tooltip.RelayEvent(pTarget, static_cast<QMouseEvent *>(pMsg)->globalPosition().toPoint());
+
+    if (pMsg->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(pMsg)->key();
+        QWidget *pFocus = QApplication::focusWidget();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && pFocus && pFocus == GetDlgItem(IDC_PATH)) {
+            // Selecting puts the caret at the end, and the box scrolls to keep it in view.
+            if (auto *pEdit = qobject_cast<QLineEdit *>(pFocus))
+                pEdit->selectAll();
+        }
+    }
+    // Nothing is swallowed here: Enter goes on to become Calculate's command.
+    return CDialog::PreTranslateMessage(pTarget, pMsg);
+}
+
+void CDigestDlg::OnMouseMove(unsigned nFlags, const QPoint &point)
+{
+    if (m_tooltip.IsWindow())
+        m_tooltip.UpdateTipText(IDS_HELP_TEXT, GetDlgItem(IDC_HELPBTN), 0);
+    CDialog::OnMouseMove(nFlags, point);
+}
+
+void CDigestDlg::OnHelpButton()
+{
+    const QPoint ptCursor = QCursor::pos();
+    m_tooltip.Activate(true);
+    // Straight to the handler, past the pre-translation: this move is not relayed.
+    OnMouseMove(0, QPoint(static_cast<qint16>(ptCursor.x()), static_cast<qint16>(ptCursor.y())));
+}
