@@ -25,7 +25,7 @@ class RecordingApp : public CDigestApp
 };
 
 // Runs `step` on the dialog that becomes modal next, once it shows.
-void OnNextModal(std::function<void(QWidget *)> step)
+void OnNextModal(const std::function<void(QWidget *)> &step)
 {
     QTimer::singleShot(0, [step] {
         if (QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 10000))

@@ -54,7 +54,7 @@ class RecordingJob : public CCalculationJob
 
 std::string MakeFile(const QTemporaryDir &dir, const char *contents)
 {
-    const std::string path = dir.filePath(QStringLiteral("f.txt")).toStdString();
+    std::string path = dir.filePath(QStringLiteral("f.txt")).toStdString();
     std::ofstream(path) << contents;
     return path;
 }
