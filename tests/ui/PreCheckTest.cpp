@@ -87,6 +87,10 @@ TEST_F(DialogTest, PreCheckFailureOutsideTheFourCausesEmptiesTheBox)
 {
     const std::string file = MakeFile("plain.txt", "x");
     dlg->SetDlgItemText(IDC_PATH, file);
+    // The same file passes while descriptors are to be had. (This also lets the
+    // sanitizer build learn the file object's type while it can still check it:
+    // its check needs a descriptor of its own.)
+    ASSERT_EQ(dlg->CheckFile(), 1);
     dlg->SetDlgItemText(IDC_MD5, "before");
 
     // No descriptor left to open it with: too many open files.
