@@ -7,7 +7,8 @@
 // program uses it, ASCII where it does not.
 TEST(StringTable, TextsAreExact)
 {
-    struct Row {
+    struct Row
+    {
         unsigned id;
         const char *text;
     };

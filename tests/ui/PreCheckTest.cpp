@@ -87,8 +87,9 @@ TEST_F(DialogTest, PreCheckFailureOutsideTheFourCausesEmptiesTheBox)
 {
     const std::string file = MakeFile("plain.txt", "x");
     dlg->SetDlgItemText(IDC_PATH, file);
-    // Once with descriptors to spare, so that nothing else needs one below (a sanitizer
-    // build checks each type once, through a pipe).
+    // The same file passes while descriptors are to be had. (This also lets the
+    // sanitizer build learn the file object's type while it can still check it:
+    // its check needs a descriptor of its own.)
     ASSERT_EQ(dlg->CheckFile(), 1);
     dlg->SetDlgItemText(IDC_MD5, "before");
 
