@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-wayland libgl-dev libssl-dev libgtest-dev
+  qt6-base-dev qt6-wayland qt6-translations-l10n libgl-dev libssl-dev libgtest-dev
   fonts-noto-cjk
   xvfb xdotool xclip x11-utils xauth
   desktop-file-utils appstream

@@ -6,6 +6,9 @@
 #include "res/resource.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace {
 CWinApp *g_app = nullptr;
@@ -76,6 +79,12 @@ int AfxWinMain(int argc, char **argv)
 {
     QApplication application(argc, argv);
     InstallFontSubstitutes();
+    // The program speaks Simplified Chinese whatever the locale; so should Qt's
+    // own dialogs (the file dialog's buttons, message boxes) where that is installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&qtTexts);
     CWinApp *app = AfxGetApp();
     if (!app)
         return 0;
