@@ -2,7 +2,9 @@
 
 #include "digest/FileDigest.h"
 
-std::string CCalculationJob::ComputeDigestText(std::string strPath) const
+// The worker's own copy of the path, by value.
+std::string
+CCalculationJob::ComputeDigestText(std::string strPath) const // NOLINT(performance-unnecessary-value-param)
 {
     CFileDigest digest;
     return digest.DigestFile(strPath);

@@ -195,9 +195,10 @@ bool ReadAhead::MapAndTouch(std::uint64_t index, LastErrorRecord *error)
 
 void ReadAhead::GiveBack(std::uint64_t first, std::size_t count)
 {
-    // Replacing the views with a fresh reservation keeps the range ours.
-    mmap(Slot(first), count * m_viewSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED,
-         -1, 0);
+    // Replacing the views with a fresh reservation keeps the range ours. Should it
+    // fail, the old views stay until their slots are mapped over again: harmless.
+    (void)mmap(Slot(first), count * m_viewSize, PROT_NONE,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
 }
 
 } // namespace sys::detail
