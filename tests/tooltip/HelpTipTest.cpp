@@ -12,24 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/tooltip/TipTestSupport.h"
+
 #include <functional>
 #include <memory>
 
 namespace {
-
-const std::string kHelpText = "选择或输入文件全路径（支持鼠标拖拽），然后点击“计算”按钮或按回车键。";
-const std::string kHelpTitle = "提示信息";
-
-bool waitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 // The main dialog shown under the offscreen platform, driven through its window as
 // the desktop drives it: the pointer moves, keys go to the window.

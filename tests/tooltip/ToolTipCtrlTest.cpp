@@ -15,25 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/tooltip/TipTestSupport.h"
+
 #include <functional>
 #include <memory>
 
 namespace {
-
-const std::string kHelpText = "选择或输入文件全路径（支持鼠标拖拽），然后点击“计算”按钮或按回车键。";
-const std::string kHelpTitle = "提示信息";
-
-// Polls until the condition holds or the deadline passes.
-bool waitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 // An owner window with a button (the tool), an edit and bare surface, and the
 // tooltip set up as the main dialog sets it up.

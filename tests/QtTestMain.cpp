@@ -1,6 +1,8 @@
 #include <QApplication>
+
 #include <gtest/gtest.h>
 
+// The one main of the widget test programs: a QApplication around GoogleTest.
 int main(int argc, char **argv)
 {
     // Test discovery runs the binary without the test environment: keep it headless.
