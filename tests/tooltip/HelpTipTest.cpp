@@ -207,7 +207,9 @@ TEST_F(HelpTipTest, EnterInThePathBoxSelectsThePathAndCalculates)
         EXPECT_EQ(Path()->cursorPosition(), Path()->text().length()) << key;
         EXPECT_TRUE(waitFor([&] { return Result()->text() == "900150983cd24fb0d6963f7d28e17f72"; }))
             << key << ": " << Result()->text().toStdString();
-        ASSERT_TRUE(waitFor([&] { return Item(IDOK)->isEnabled(); }));
+        // Calculate comes back on just before the worker marks the job idle: wait for both,
+        // or the next Enter can land in between and start nothing.
+        ASSERT_TRUE(waitFor([&] { return Item(IDOK)->isEnabled() && !dlg->IsCalculating(); }));
     }
 }
 
