@@ -3,6 +3,8 @@
 #include "res/resource.h"
 #include "ui/DigestDlg.h"
 
+#include <QTimer>
+
 CDigestApp::CDigestApp() : CWinApp(nullptr) {}
 
 bool CDigestApp::OnCmdMsg(unsigned nID)
@@ -20,6 +22,10 @@ bool CDigestApp::InitInstance()
 
     CDigestDlg dlg;
     m_pMainWnd = &dlg;
+    if (!m_startupFiles.empty()) {
+        // Runs once the modal loop has shown the window.
+        QTimer::singleShot(0, &dlg, [this, &dlg] { dlg.OpenNamedFiles(m_startupFiles); });
+    }
     dlg.DoModal();
 
     // The dialog has ended: leave without the application's message loop.

@@ -1,13 +1,44 @@
+#include "app/CommandLine.h"
 #include "app/DigestApp.h"
 
 #include <QGuiApplication>
 
+#include <cstdio>
+
 // The one application object.
 CDigestApp theApp;
 
+namespace {
+
+// Prints to a terminal stream; a failed write (a full disk, a closed pipe) is an error.
+int Print(const std::string &text, std::FILE *stream, int status)
+{
+    const bool bWritten = std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+    return bWritten ? status : 1;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // Read before the window system starts: --help and --version need no display.
+    const CCommandLine commandLine = ParseCommandLine(argc, argv);
+    switch (commandLine.action) {
+    case CCommandLine::Action::Help:
+        return Print(CommandLineUsage(), stdout, 0);
+    case CCommandLine::Action::Version:
+        return Print(CommandLineVersion(), stdout, 0);
+    case CCommandLine::Action::Error:
+        Print(CommandLineError(commandLine), stderr, 2);
+        return 2;
+    case CCommandLine::Action::Run:
+        break;
+    }
+    theApp.SetStartupFiles(commandLine.files);
+
     // Ties the window to the installed desktop entry on Wayland and X11 alike.
     QGuiApplication::setDesktopFileName(QStringLiteral("sumvera"));
-    return AfxWinMain(argc, argv);
+    // Qt sees no argument: the names are files, even one spelled like a Qt option.
+    int qtArgc = 1;
+    return AfxWinMain(qtArgc, argv);
 }

@@ -26,6 +26,18 @@ constexpr std::pair<unsigned, const char *> kStrings[] = {
     {IDS_CALCULATING, "正在计算中,请稍候..."},
     {IDS_BUSY, "正在计算上一个文件，请稍候..."},
     {AFX_IDP_FAILED_TO_LAUNCH_HELP, "启动帮助失败。"},
+    {IDS_CMDLINE_USAGE, "用法：sumvera [选项] [文件]\n"
+                        "计算一个文件的 MD5 摘要，以 32 位小写十六进制数字显示在窗口中。\n"
+                        "\n"
+                        "  文件          要计算的文件：路径（可以是相对路径）或 file:// 地址。\n"
+                        "                给出一个文件时，窗口打开后立即开始计算；不给出时打开空白窗口。\n"
+                        "  -h, --help    显示本帮助并退出\n"
+                        "      --version 显示版本并退出\n"
+                        "  --            其后的参数都是文件名，即使以“-”开头\n"
+                        "\n"
+                        "窗口中也可以输入路径、点击“...”选择文件或把文件拖到窗口上；按 F1 查看帮助。\n"},
+    {IDS_CMDLINE_VERSION, "Sumvera 1.0\n"},
+    {IDS_CMDLINE_UNKNOWN, "sumvera：无法识别的选项“%s”\n请用“sumvera --help”查看用法。\n"},
 };
 
 } // namespace

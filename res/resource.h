@@ -27,6 +27,10 @@
 #define IDS_CALCULATING 118
 #define IDS_BUSY 119
 #define AFX_IDP_FAILED_TO_LAUNCH_HELP 61703
+// The command line
+#define IDS_CMDLINE_USAGE 240
+#define IDS_CMDLINE_VERSION 241
+#define IDS_CMDLINE_UNKNOWN 242
 
 // Controls of the main dialog
 #define IDOK 1

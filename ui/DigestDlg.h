@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct CFileException;
 
@@ -30,6 +31,9 @@ class CDigestDlg : public CDialog, public CCalculationJob
     // otherwise 0, with the reason in the result box.
     int CheckFile();
     std::string FileErrorText(const CFileException &e) const;
+    // Files named at start-up, opened as a drop of them; a single name that is no full
+    // path (a URI of another kind) gets the bad-path message.
+    void OpenNamedFiles(const std::vector<std::string> &files);
 
     // The job's state, for those who watch it from outside.
     bool IsCalculating() const { return m_pWorker != nullptr; }

@@ -1,17 +1,22 @@
 // Start-up and end, the About box and the help command.
 #include "app/AboutDlg.h"
 #include "app/DigestApp.h"
+#include "res/StringTable.h"
 #include "res/resource.h"
 #include "ui/DigestDlg.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -133,4 +138,55 @@ TEST(Application, InitInstanceRunsTheMainDialogOnceAndReturnsFalse)
     EXPECT_EQ(title, QStringLiteral("QuenloSumverav1.0"));
     EXPECT_TRUE(centred);
     EXPECT_EQ(app.m_pMainWnd, nullptr) << "cleared when the window went";
+}
+
+TEST(Application, StartedWithFilesOpensThemAsADrop)
+{
+    QTemporaryDir dir;
+    const QString abc = dir.filePath(QStringLiteral("abc.txt"));
+    QFile file(abc);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.close();
+    const std::string path = abc.toStdString();
+    const std::string missingFolder = dir.filePath(QStringLiteral("no-such-folder/x.iso")).toStdString();
+
+    struct Row
+    {
+        const char *what;
+        std::vector<std::string> files;
+        std::string result;
+        std::string pathBox;
+        // Whether Calculate has the focus, where no calculation moved it: -1 not checked.
+        int calculateFocused;
+    };
+    const Row rows[] = {
+        {"one file", {path}, "900150983cd24fb0d6963f7d28e17f72", path, -1},
+        {"a missing folder", {missingFolder}, res::LoadString(IDS_BAD_PATH), missingFolder, 1},
+        {"two files", {path, path}, res::LoadString(IDS_MULTI_DROP), "", 0},
+        {"a URI of another kind", {"https://example.org/a.iso"}, res::LoadString(IDS_BAD_PATH),
+         "https://example.org/a.iso", 0},
+    };
+    for (const Row &row : rows) {
+        RecordingApp app;
+        app.SetStartupFiles(row.files);
+        std::string result, pathBox;
+        bool calculateFocused = false;
+        OnNextModal([&](QWidget *dlg) {
+            auto *box = dlg->findChild<QLineEdit *>(QStringLiteral("IDC_MD5"));
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return box->text().toStdString() == row.result; }, 30000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !static_cast<CDigestDlg *>(dlg)->IsCalculating(); }, 30000));
+            result = box->text().toStdString();
+            pathBox = dlg->findChild<QLineEdit *>(QStringLiteral("IDC_PATH"))->text().toStdString();
+            calculateFocused = dlg->focusWidget() == dlg->findChild<QPushButton *>(QStringLiteral("IDOK"));
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(app.InitInstance()) << row.what;
+        EXPECT_EQ(result, row.result) << row.what;
+        EXPECT_EQ(pathBox, row.pathBox) << row.what;
+        if (row.calculateFocused >= 0) {
+            EXPECT_EQ(calculateFocused, row.calculateFocused == 1) << row.what;
+        }
+    }
 }

@@ -2,7 +2,8 @@
 # e2e.sh SUMVERA
 # Starts the program on a private Xvfb display, names a file by typing its path, reads the
 # result box through the clipboard and compares it with md5sum; then the messages for a
-# missing file and a missing folder; then closes the window with Escape.
+# missing file and a missing folder; then closes the window with Escape. Then starts it
+# again with the file's URI on the command line and reads the digest without a click.
 set -uo pipefail
 prog=$1
 
@@ -52,10 +53,14 @@ export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
 echo "display $DISPLAY"
 
 mkdir -m 700 "$work/run"
-env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" \
-  QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96 LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 \
-  "$prog" >"$work/sumvera.log" 2>&1 &
-app_pid=$!
+# Starts the program with the given arguments; its output goes to the log.
+start_program() {
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" \
+    QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96 LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 \
+    "$prog" "$@" >>"$work/sumvera.log" 2>&1 &
+  app_pid=$!
+}
+start_program
 
 # Ended: gone, or a zombie waiting for us to collect it.
 ended() { [ ! -e "/proc/$app_pid" ] || [ "$(awk '{print $3}' "/proc/$app_pid/stat" 2>/dev/null)" = Z ]; }
@@ -65,10 +70,13 @@ window_shown() {
   wid=$(xdotool search --onlyvisible --name '^QuenloSumverav1\.0$' 2>/dev/null | head -n1)
   [ -n "$wid" ]
 }
-poll 60 window_shown || die "no window titled QuenloSumverav1.0 within 60 s"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-echo "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
-xdotool windowfocus --sync "$wid" 2>/dev/null
+wait_for_window() {
+  poll 60 window_shown || die "no window titled QuenloSumverav1.0 within 60 s"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  echo "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+}
+wait_for_window
 
 # Control centres from the template (dialog units) below the 80-pixel banner; the unit sizes
 # come from the window itself: 267 x 70 units plus the banner.
@@ -137,15 +145,27 @@ check_message "$work/no-such-file.bin" '没有找到您指定的文件，请确�
 check_message "$work/no-such-folder/file.bin" '您的文件输入不合法，请确认无误后再重新输入！'
 
 # Escape ends the dialog, and with it the process.
-click "$path_x" "$path_y"
-xdotool key --clearmodifiers Escape
-poll 30 ended || die "the process did not end after Escape"
-wait "$app_pid"
-status=$?
-app_pid=''
-[ $status -lt 128 ] || die "the process ended by signal $((status - 128))"
-if grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:' "$work/sumvera.log"; then
-  die "sanitizer report"
-fi
-echo "closed with Escape; exit status $status"
-echo "e2e: 1 passed, 0 failed"
+close_with_escape() {
+  click "$path_x" "$path_y"
+  xdotool key --clearmodifiers Escape
+  poll 30 ended || die "the process did not end after Escape"
+  wait "$app_pid"
+  local status=$?
+  app_pid=''
+  [ $status -lt 128 ] || die "the process ended by signal $((status - 128))"
+  if grep -qE 'AddressSanitizer|LeakSanitizer|runtime error:' "$work/sumvera.log"; then
+    die "sanitizer report"
+  fi
+  echo "closed with Escape; exit status $status"
+}
+close_with_escape
+
+# Started as a file manager starts it (Exec=sumvera %f, here with a file:// URI): the digest
+# appears without a click.
+start_program "file://$(sed 's/ /%20/g' <<<"$sample")"
+wait_for_window
+poll 60 result_is_digest || die "started with a file: no digest within 60 s; the result box holds '$result'"
+[ "$result" = "$want" ] || die "started with a file: digest $result, md5sum says $want"
+echo "started with a file: digest ok"
+close_with_escape
+echo "e2e: 2 passed, 0 failed"

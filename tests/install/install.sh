@@ -30,6 +30,8 @@ rm -f "$prefix.log"
 # What must be there, and nothing else.
 expected=(
   share/applications/sumvera.desktop
+  share/kio/servicemenus/sumvera-md5.desktop
+  share/man/man1/sumvera.1
   "share/metainfo/$app_id.metainfo.xml"
   share/doc/sumvera/LICENSE
 )
@@ -54,6 +56,8 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -
 # Files installed as they are in the source tree.
 same() { cmp -s "$1" "$prefix/$2" || fail "$2 differs from ${1#"$src/"}"; }
 same "$src/packaging/sumvera.desktop" share/applications/sumvera.desktop
+same "$src/packaging/sumvera-servicemenu.desktop" share/kio/servicemenus/sumvera-md5.desktop
+same "$src/packaging/sumvera.1" share/man/man1/sumvera.1
 same "$src/packaging/$app_id.metainfo.xml" "share/metainfo/$app_id.metainfo.xml"
 same "$src/res/help/index.html" share/sumvera/help/index.html
 for n in "${sizes[@]}"; do
@@ -68,12 +72,36 @@ if [ "$program" = program ]; then
   [ -x "$prefix/bin/sumvera" ] || fail "bin/sumvera is not executable"
 fi
 
-# The entry starts the program with no file argument and names the installed icon.
+# The entry takes one file, is offered for every kind of file, and names the installed icon.
 entry="$prefix/share/applications/sumvera.desktop"
-grep -qx 'Exec=sumvera' "$entry" || fail "Exec is not plain 'sumvera'"
+grep -qx 'Exec=sumvera %f' "$entry" || fail "Exec is not 'sumvera %f'"
+grep -qx 'MimeType=application/octet-stream;' "$entry" || fail "MimeType does not offer every file"
 grep -qx 'Icon=sumvera' "$entry" || fail "Icon is not 'sumvera'"
-grep -q "<launchable type=\"desktop-id\">sumvera.desktop</launchable>" \
-  "$prefix/share/metainfo/$app_id.metainfo.xml" || fail "metainfo does not launch sumvera.desktop"
+
+# The service menu: a KDE service (no freedesktop validator knows the type), checked by hand:
+# its one action exists, starts the program on the file and reads as the program speaks.
+menu="$prefix/share/kio/servicemenus/sumvera-md5.desktop"
+key() { awk -F= -v group="[$2]" -v key="$3" '/^\[/ { in_group = ($0 == group) } in_group && $1 == key { sub(/^[^=]*=/, ""); print; exit }' "$1"; }
+[ "$(key "$menu" 'Desktop Entry' Type)" = Service ] || fail "service menu: Type is not Service"
+[ "$(key "$menu" 'Desktop Entry' MimeType)" = 'application/octet-stream;' ] || fail "service menu: not offered for every file"
+action=$(key "$menu" 'Desktop Entry' Actions); action=${action%;}
+[ -n "$action" ] && [ "${action#*;}" = "$action" ] || fail "service menu: not exactly one action ('$action')"
+[ "$(key "$menu" "Desktop Action $action" Exec)" = 'sumvera %f' ] || fail "service menu: Exec is not 'sumvera %f'"
+[ "$(key "$menu" "Desktop Action $action" 'Name[zh_CN]')" = '用 Sumvera 计算 MD5' ] || fail "service menu: no Chinese name"
+[ -n "$(key "$menu" "Desktop Action $action" Name)" ] || fail "service menu: no Name"
+[ "$(key "$menu" "Desktop Action $action" Icon)" = sumvera ] || fail "service menu: Icon is not 'sumvera'"
+
+# The man page: groff's warnings are failures; it names the options.
+if command -v groff >/dev/null; then
+  out=$(groff -t -man -ww -z "$prefix/share/man/man1/sumvera.1" 2>&1)
+  [ -z "$out" ] || fail "man page: $out"
+fi
+for option in '\\-\\-help' '\\-\\-version'; do
+  grep -q -- "$option" "$prefix/share/man/man1/sumvera.1" || fail "man page does not describe $option"
+done
+meta="$prefix/share/metainfo/$app_id.metainfo.xml"
+grep -q "<launchable type=\"desktop-id\">sumvera.desktop</launchable>" "$meta" || fail "metainfo does not launch sumvera.desktop"
+grep -q "<binary>sumvera</binary>" "$meta" || fail "metainfo does not provide the sumvera binary"
 
 # Validators: any complaint, even a hint, is a failure.
 out=$(desktop-file-validate "$entry" 2>&1); rc=$?

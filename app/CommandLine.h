@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the command line asks for. It is read before the window system starts, so that
+// --help and --version work without a display.
+struct CCommandLine
+{
+    enum class Action { Run, Help, Version, Error };
+
+    Action action = Action::Run;
+    // The files named, as full paths. A file:// URI is turned into its local path; a
+    // name that cannot be a local file (another scheme, a remote host) stays as given.
+    std::vector<std::string> files;
+    // With Error, the argument that was not understood.
+    std::string strBadOption;
+};
+
+CCommandLine ParseCommandLine(int argc, const char *const *argv);
+
+// The texts for the terminal, each ending in a line break.
+std::string CommandLineUsage();
+std::string CommandLineVersion();
+std::string CommandLineError(const CCommandLine &commandLine);

@@ -1,0 +1,97 @@
+// The command line as a table: what each form of argument becomes.
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+CCommandLine Parse(const std::vector<std::string> &arguments)
+{
+    std::vector<const char *> argv{"sumvera"};
+    for (const std::string &argument : arguments)
+        argv.push_back(argument.c_str());
+    return ParseCommandLine(int(argv.size()), argv.data());
+}
+
+const std::string kCwd = std::filesystem::current_path().string();
+
+} // namespace
+
+TEST(CommandLine, FilesBecomeFullPaths)
+{
+    using Files = std::vector<std::string>;
+    struct Row
+    {
+        const char *what;
+        std::vector<std::string> arguments;
+        Files files;
+    };
+    const Row rows[] = {
+        {"none", {}, {}},
+        {"one full path", {"/tmp/a.iso"}, {"/tmp/a.iso"}},
+        {"two", {"/tmp/a", "/tmp/b"}, {"/tmp/a", "/tmp/b"}},
+        {"relative, from the current folder", {"dl/a.iso"}, {kCwd + "/dl/a.iso"}},
+        {"file URI, escapes decoded", {"file:///tmp/a%20b.iso"}, {"/tmp/a b.iso"}},
+        {"file URI, UTF-8 name", {"file:///tmp/%E4%B8%AD.iso"}, {"/tmp/\xE4\xB8\xAD.iso"}},
+        {"file URI, bytes that are no UTF-8", {"file:///tmp/%FF"}, {"/tmp/\xFF"}},
+        {"file URI, a bad escape kept", {"file:///tmp/100%zz"}, {"/tmp/100%zz"}},
+        {"file URI for localhost", {"file://localhost/tmp/x"}, {"/tmp/x"}},
+        {"file URI with one slash", {"file:/tmp/x"}, {"/tmp/x"}},
+        {"scheme in capitals", {"FILE:///tmp/x"}, {"/tmp/x"}},
+        {"fragment and query dropped", {"file:///tmp/x?y#z"}, {"/tmp/x"}},
+        {"file URI of another host kept", {"file://server/tmp/x"}, {"file://server/tmp/x"}},
+        {"other scheme kept", {"https://example.org/a.iso"}, {"https://example.org/a.iso"}},
+        {"empty name kept", {""}, {""}},
+        {"after --, a dash name is a file", {"--", "-x", "--help"}, {kCwd + "/-x", kCwd + "/--help"}},
+        {"a lone dash is a file", {"-"}, {kCwd + "/-"}},
+        {"a colon alone is no scheme", {"a:b"}, {kCwd + "/a:b"}},
+    };
+    for (const Row &row : rows) {
+        const CCommandLine commandLine = Parse(row.arguments);
+        EXPECT_EQ(commandLine.action, CCommandLine::Action::Run) << row.what;
+        EXPECT_EQ(commandLine.files, row.files) << row.what;
+    }
+}
+
+TEST(CommandLine, OptionsDecideBeforeAnyWindow)
+{
+    struct Row
+    {
+        std::vector<std::string> arguments;
+        CCommandLine::Action action;
+        const char *badOption;
+    };
+    const Row rows[] = {
+        {{"--help"}, CCommandLine::Action::Help, ""},
+        {{"-h"}, CCommandLine::Action::Help, ""},
+        {{"--version"}, CCommandLine::Action::Version, ""},
+        {{"/tmp/a", "--version"}, CCommandLine::Action::Version, ""},
+        {{"--bogus"}, CCommandLine::Action::Error, "--bogus"},
+        {{"-platform", "xcb"}, CCommandLine::Action::Error, "-platform"},
+        // The first option decides.
+        {{"--bogus", "--help"}, CCommandLine::Action::Error, "--bogus"},
+        {{"--help", "--bogus"}, CCommandLine::Action::Help, ""},
+    };
+    for (const Row &row : rows) {
+        const CCommandLine commandLine = Parse(row.arguments);
+        EXPECT_EQ(commandLine.action, row.action) << row.arguments.front();
+        EXPECT_EQ(commandLine.strBadOption, row.badOption) << row.arguments.front();
+    }
+}
+
+TEST(CommandLine, TextsNameWhatWentWrong)
+{
+    const std::string usage = CommandLineUsage();
+    EXPECT_NE(usage.find("--help"), std::string::npos);
+    EXPECT_NE(usage.find("--version"), std::string::npos);
+    EXPECT_EQ(usage.back(), '\n');
+    EXPECT_EQ(CommandLineVersion(), "Sumvera 1.0\n");
+
+    const std::string error = CommandLineError(Parse({"--frobnicate"}));
+    EXPECT_NE(error.find("\xE2\x80\x9C--frobnicate\xE2\x80\x9D"), std::string::npos) << error;
+    EXPECT_EQ(error.find("%s"), std::string::npos);
+}
