@@ -4,42 +4,40 @@
 #include "verify/ChecksumFile.h"
 
 #include <algorithm>
-#include <array>
 
 namespace verify {
 namespace {
 
-std::string Lower(std::string_view s)
+char LowerChar(char c)
 {
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-bool EndsWith(std::string_view s, std::string_view end)
+bool EqualNoCase(std::string_view a, std::string_view b)
 {
-    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return LowerChar(x) == LowerChar(y); });
 }
 
-// Lists of several files, by their usual names.
-constexpr std::array<std::string_view, 2> kListNames{"md5sums", "md5sum.txt"};
+bool EndsWithNoCase(std::string_view s, std::string_view end)
+{
+    return s.size() >= end.size() && EqualNoCase(s.substr(s.size() - end.size()), end);
+}
 
 // 0: named for the file; 1: a list by its usual name; 2: another "*.md5"; -1: none.
+// Runs for every name in the folder, so it allocates nothing.
 int Rank(std::string_view name, std::string_view fileName)
 {
     if (name == fileName)
         return -1;
-    const std::string lower = Lower(name);
     if (name.size() > fileName.size() && name.substr(0, fileName.size()) == fileName) {
-        const std::string ext = lower.substr(fileName.size());
-        if (ext == ".md5" || ext == ".md5sum")
+        const std::string_view ext = name.substr(fileName.size());
+        if (EqualNoCase(ext, ".md5") || EqualNoCase(ext, ".md5sum"))
             return 0;
     }
-    if (std::find(kListNames.begin(), kListNames.end(), lower) != kListNames.end())
+    if (EqualNoCase(name, "md5sums") || EqualNoCase(name, "md5sum.txt"))
         return 1;
-    if (EndsWith(lower, ".md5") && lower.size() > 4)
+    if (name.size() > 4 && EndsWithNoCase(name, ".md5"))
         return 2;
     return -1;
 }

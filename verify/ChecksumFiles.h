@@ -14,7 +14,7 @@ struct Limits
 {
     std::size_t maxFiles = 64;      // checksum files read
     std::size_t maxBytes = 1 << 20; // each; a larger one is skipped
-    std::size_t maxListed = 100000; // entries of the folder listing looked at
+    std::size_t maxListed = 20000;  // entries of the folder listing looked at
 };
 
 // A name in the folder that may hold the file's digest.
