@@ -182,6 +182,23 @@ TEST_F(VerdictTest, TheVerdictFollowsTheClipboardAfterTheResult)
     EXPECT_EQ(Result()->toolTip(), QString());
 }
 
+TEST_F(VerdictTest, TheWindowLooksAgainWhenActivated)
+{
+    const QByteArray data("changed while elsewhere");
+    const std::string file = MakeFile("wayland.bin", data);
+    Calculate(file);
+    ASSERT_EQ(Seen(), Look::None);
+    // On Wayland an unfocused window hears nothing of the clipboard: no signal here either.
+    QClipboard *clipboard = QApplication::clipboard();
+    clipboard->blockSignals(true);
+    clipboard->setText(QString::fromStdString(Md5(data)));
+    clipboard->blockSignals(false);
+    ASSERT_EQ(Seen(), Look::None);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(dlg.get(), &activate);
+    EXPECT_EQ(Seen(), Look::Match);
+}
+
 TEST_F(VerdictTest, OurOwnCopyOfTheResultIsNoEvidence)
 {
     const QByteArray data("copied out of the box");
