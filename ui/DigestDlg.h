@@ -79,7 +79,8 @@ class CDigestDlg : public CDialog, public CCalculationJob
     void InitVerdict();
     void ShowVerdict();
     void UpdateVerdict();
-    void OnResultChange();
+    void RefreshVerdict();
+    void DropVerdict();
     void OnClipboardChange();
     std::optional<std::string> ClipboardDigest() const;
 

@@ -13,7 +13,7 @@ void CDigestDlg::StartCalculation()
     if (!CheckFile())
         return;
 
-    m_editResult.ClearVerdict(); // it spoke of the last file
+    DropVerdict(); // it spoke of the last file
     m_strPath = strPath;
     EnableCommands(false);
     CWinThread *pWorker = AfxBeginThread(CalculationThreadProc, static_cast<CCalculationJob *>(this));

@@ -42,7 +42,7 @@ class CActivationWatch : public QObject
 void CDigestDlg::InitVerdict()
 {
     if (auto *box = qobject_cast<QLineEdit *>(GetDlgItem(IDC_MD5)))
-        connect(box, &QLineEdit::textChanged, this, [this] { OnResultChange(); });
+        connect(box, &QLineEdit::textChanged, this, [this] { DropVerdict(); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { OnClipboardChange(); });
     installEventFilter(new CActivationWatch(this, [this] { UpdateVerdict(); }));
 }
@@ -57,12 +57,12 @@ void CDigestDlg::ShowVerdict()
     // Runs on the window thread while the worker waits, right after its text went in.
     m_foundForShown = std::move(m_foundByWorker);
     m_foundByWorker.clear();
-    UpdateVerdict();
+    RefreshVerdict();
 }
 
-void CDigestDlg::OnResultChange()
+void CDigestDlg::DropVerdict()
 {
-    // A verdict speaks of the text it was made for.
+    // A verdict speaks of the text it was made for, and of the file that text came from.
     m_foundForShown.clear();
     m_editResult.ClearVerdict();
 }
@@ -91,6 +91,13 @@ std::optional<std::string> CDigestDlg::ClipboardDigest() const
 }
 
 void CDigestDlg::UpdateVerdict()
+{
+    // While a calculation runs the box still shows the last file's text: no verdict on it.
+    if (!IsCalculating())
+        RefreshVerdict();
+}
+
+void CDigestDlg::RefreshVerdict()
 {
     if (IsWindowDestroyed())
         return;

@@ -239,6 +239,9 @@ TEST_F(VerdictTest, ANewCalculationClearsTheVerdict)
     EXPECT_EQ(ResultText(), Md5(first));
     EXPECT_EQ(Seen(), Look::None);
     EXPECT_EQ(Result()->toolTip(), QString());
+    // Nor does the clipboard bring it back for the old text in the meantime.
+    QApplication::clipboard()->setText(QString::fromStdString(Md5(first) + " "));
+    EXPECT_EQ(Seen(), Look::None);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(ResultText(), Md5(second));
     EXPECT_EQ(Seen(), Look::Mismatch) << "the clipboard still holds the first file's digest";
