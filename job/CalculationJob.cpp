@@ -1,6 +1,8 @@
 #include "job/CalculationJob.h"
 
 #include "digest/FileDigest.h"
+#include "verify/ChecksumFiles.h"
+#include "verify/Digest.h"
 
 // The worker's own copy of the path, by value.
 std::string
@@ -14,9 +16,13 @@ unsigned CalculationThreadProc(void *pParam)
 {
     auto *job = static_cast<CCalculationJob *>(pParam);
     const std::string path = job->GetPath();
-    job->SetResult(job->ComputeDigestText(path));
+    std::string result = job->ComputeDigestText(path);
+    job->SetResult(result);
     if (job->IsClosing())
         return 1;
+    // Published digests beside the file are read here, never on the window thread.
+    if (verify::IsDigestText(result))
+        job->SetExpected(verify::FindPublishedDigests(path));
     job->ShowResult();
     job->EnableCommands(true);
     job->ClearWorker();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "verify/Verdict.h"
+
 #include <string>
+#include <vector>
 
 // The main dialog as its calculation worker sees it. Every call comes from the worker
 // thread; ShowResult and EnableCommands are carried out by the window thread while the
@@ -20,6 +23,10 @@ class CCalculationJob
     virtual void EnableCommands(bool bEnable) = 0;
     // Marks the job idle.
     virtual void ClearWorker() = 0;
+    // Keeps the digests that checksum files beside the file give for it, for the result
+    // box to be compared with when the text is shown; called before ShowResult, and only
+    // after a digest.
+    virtual void SetExpected(std::vector<verify::Expected>) {}
 
     // The file's digest as 32 lowercase hex digits, or the engine's error text.
     std::string ComputeDigestText(std::string strPath) const;

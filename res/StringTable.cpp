@@ -25,6 +25,12 @@ constexpr std::pair<unsigned, const char *> kStrings[] = {
     {IDS_IN_USE, "文件正被其他程序使用，请稍后再重试！"},
     {IDS_CALCULATING, "正在计算中,请稍候..."},
     {IDS_BUSY, "正在计算上一个文件，请稍候..."},
+    // The verdict on a digest, in the result box's tooltip: %1 the checksum file's name or
+    // the expected digest, %2 the expected digest.
+    {IDS_VERDICT_CLIPBOARD_MATCH, "与剪贴板中的 MD5 相符"},
+    {IDS_VERDICT_CLIPBOARD_MISMATCH, "与剪贴板中的 MD5 不符，应为 %1"},
+    {IDS_VERDICT_FILE_MATCH, "与 %1 中的记录相符"},
+    {IDS_VERDICT_FILE_MISMATCH, "与 %1 中的记录不符，应为 %2"},
     {AFX_IDP_FAILED_TO_LAUNCH_HELP, "启动帮助失败。"},
     {IDS_CMDLINE_USAGE, "用法：sumvera [选项] [文件]\n"
                         "计算一个文件的 MD5 摘要，以 32 位小写十六进制数字显示在窗口中。\n"

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Takes a picture of the main window with a digest in it, under a private Xvfb display.
-#   tools/screenshot.sh [--scale N] [--program PATH] [OUT.png]     (default docs/screenshot.png)
+#   tools/screenshot.sh [--scale N] [--program PATH] [--verdict] [OUT.png]
+# (default docs/screenshot.png; with --verdict an MD5SUMS beside the file gives the green
+# verdict, default docs/screenshot-verdict.png)
 # Needs a built program (./run.sh or cmake --build build) and Xvfb, xdotool, xclip, xwd and
 # netpbm; missing packages are installed with apt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scale=1 prog=build/app/sumvera out=docs/screenshot.png
+scale=1 prog=build/app/sumvera out='' verdict=0
 while [ $# -gt 0 ]; do
   case $1 in
     --scale) scale=$2; shift 2 ;;
     --program) prog=$2; shift 2 ;;
-    -h|--help) sed -n '2,5p' "$0"; exit 0 ;;
+    --verdict) verdict=1; shift ;;
+    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
     *) out=$1; shift ;;
   esac
 done
+[ -n "$out" ] || { [ "$verdict" = 1 ] && out=docs/screenshot-verdict.png || out=docs/screenshot.png; }
 [ -x "$prog" ] || { echo "$prog is not built; run ./run.sh or cmake --build build first" >&2; exit 1; }
 
 need=()
@@ -81,6 +85,8 @@ click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 sample="$work/sumvera-1.0.tar.gz"
 head -c 2500000 /dev/urandom >"$sample"
 want=$(md5sum <"$sample" | cut -d' ' -f1)
+# The checksum list a download page offers beside its files.
+[ "$verdict" = 1 ] && (cd "$work" && md5sum sumvera-1.0.tar.gz >MD5SUMS)
 
 click "$path_x" "$path_y"
 xdotool type --delay 20 -- "$sample"

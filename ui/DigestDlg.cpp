@@ -60,6 +60,8 @@ bool CDigestDlg::OnInitDialog()
 
     InitToolTip();
 
+    InitVerdict();
+
     EnableWindow(GetDlgItem(IDOK), false);
     return true;
 }

@@ -7,9 +7,13 @@
 #include "platform/gui/ToolTipCtrl.h"
 #include "platform/gui/WinThread.h"
 #include "ui/ResultEdit.h"
+#include "verify/Verdict.h"
 
+#include <QMimeData>
+#include <QPointer>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,17 @@ class CDigestDlg : public CDialog, public CCalculationJob
     void ShowResult() override;
     void EnableCommands(bool bEnable) override;
     void ClearWorker() override;
+    void SetExpected(std::vector<verify::Expected> expected) override;
+
+    // The verdict: the digest shown against the clipboard and the checksum files beside
+    // the file (ui/DigestDlgVerdict.cpp).
+    void InitVerdict();
+    void ShowVerdict();
+    void UpdateVerdict();
+    void RefreshVerdict();
+    void DropVerdict();
+    void OnClipboardChange();
+    std::optional<std::string> ClipboardDigest() const;
 
     CResultEdit m_editResult;
     HICON m_hIcon;
@@ -82,4 +97,10 @@ class CDigestDlg : public CDialog, public CCalculationJob
     std::string m_strPath;
     // The running worker's end, which outlives its self-deleting record: what closing waits on.
     std::shared_ptr<CThreadEnd> m_pWorkerEnd;
+    // What the worker found beside the file, handed over with its text; then what was
+    // found for the text the box shows.
+    std::vector<verify::Expected> m_foundByWorker;
+    std::vector<verify::Expected> m_foundForShown;
+    // Our own copy out of the result box, where the platform cannot say who owns the clipboard.
+    QPointer<const QMimeData> m_pOwnCopy;
 };

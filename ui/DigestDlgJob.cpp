@@ -13,6 +13,7 @@ void CDigestDlg::StartCalculation()
     if (!CheckFile())
         return;
 
+    DropVerdict(); // it spoke of the last file
     m_strPath = strPath;
     EnableCommands(false);
     CWinThread *pWorker = AfxBeginThread(CalculationThreadProc, static_cast<CCalculationJob *>(this));
@@ -47,7 +48,10 @@ bool CDigestDlg::IsClosing() const
 
 void CDigestDlg::ShowResult()
 {
-    SendToWindow([this] { SetDlgItemText(IDC_MD5, m_strResult); });
+    SendToWindow([this] {
+        SetDlgItemText(IDC_MD5, m_strResult);
+        ShowVerdict();
+    });
 }
 
 void CDigestDlg::ClearWorker()

@@ -29,6 +29,8 @@ void CResultEdit::PreSubclassWindow()
 HBRUSH CResultEdit::CtlColor(CDC *pDC, unsigned)
 {
     pDC->SetTextColor(m_crText);
+    if (HBRUSH brVerdict = VerdictColours(pDC))
+        return brVerdict;
     // Text cells take the button face of the moment; the box keeps its brush's.
     pDC->SetBkColor(GetSysColor(COLOR_BTNFACE));
     return m_brBack;

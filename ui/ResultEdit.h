@@ -4,6 +4,12 @@
 #include "platform/gui/Colour.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Font.h"
+#include "verify/Verdict.h"
+
+#include <QPointer>
+#include <QString>
+
+class QWidget;
 
 // The result box: whatever text it is given, in blue bold 14-pixel 宋体 on the
 // button-face colour. Read-only; its text can be selected and copied.
@@ -13,12 +19,27 @@ class CResultEdit : public CEdit
     CResultEdit();
     ~CResultEdit() override;
 
+    // The verdict on the digest shown (ui/ResultEditVerdict.cpp): a clear green box with a
+    // check mark at its right end when every source agrees, clear red with a cross when
+    // one does not; the tooltip and the accessible description say what it was compared
+    // with. An empty verdict clears it, and the box looks as it does without one.
+    void SetVerdict(const verify::Verdict &verdict);
+    void ClearVerdict();
+    bool HasVerdict() const { return m_nVerdict != VerdictNone; }
+
   protected:
     void PreSubclassWindow() override;
     HBRUSH CtlColor(CDC *pDC, unsigned nCtlColor) override;
 
   private:
+    enum Verdict { VerdictNone, VerdictMatch, VerdictMismatch };
+    HBRUSH VerdictColours(CDC *pDC) const;
+
     COLORREF m_crText;
     CBrush m_brBack; // the button face of the moment the box was made
     CFont m_font;
+    Verdict m_nVerdict = VerdictNone;
+    CBrush m_brVerdict;
+    QPointer<QWidget> m_pMark;
+    QString m_strPlainToolTip, m_strPlainDescription;
 };

@@ -84,3 +84,14 @@ TEST(HelpPage, IsSelfContained)
         EXPECT_TRUE(ids.contains(link.mid(1))) << link.toStdString();
     }
 }
+
+// The section on checking a download quotes the verdict's words as the tooltip shows them.
+TEST(HelpPage, ExplainsTheVerdict)
+{
+    const QString page = Page();
+    EXPECT_TRUE(page.contains(R"(id="verify")"));
+    EXPECT_TRUE(page.contains(QString::fromStdString(res::LoadString(IDS_VERDICT_CLIPBOARD_MATCH))));
+    const QString mismatch =
+        QString::fromStdString(res::LoadString(IDS_VERDICT_FILE_MISMATCH)).arg("MD5SUMS", "");
+    EXPECT_TRUE(page.contains(mismatch)) << mismatch.toStdString();
+}

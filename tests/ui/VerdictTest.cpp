@@ -1,0 +1,264 @@
+// The verdict on the real dialog: the digest against the clipboard and checksum files
+// beside the file, read from grabbed images and from the words for the tooltip.
+#include "DialogFixture.h"
+
+#include "platform/gui/Colour.h"
+#include "platform/gui/FileDialog.h"
+#include "res/StringTable.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <cmath>
+
+namespace {
+
+// The look's colours, as the user sees them.
+const QRgb kMatchBack = qRgb(170, 230, 170), kMatchMark = qRgb(0, 110, 0);
+const QRgb kMismatchBack = qRgb(255, 190, 190), kMismatchMark = qRgb(180, 0, 0);
+const char *const kOther = "900150983cd24fb0d6963f7d28e17f72";
+
+enum class Look { None, Match, Mismatch };
+
+int CountColour(const QImage &image, const QRect &area, QRgb colour)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return n;
+}
+
+QString Words(unsigned id)
+{
+    return QString::fromStdString(res::LoadString(id));
+}
+
+class VerdictTest : public DialogTest
+{
+  protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        QApplication::clipboard()->clear();
+    }
+
+    // What the grabbed box shows: which background fills it, which mark stands at its right end.
+    Look Seen() const
+    {
+        const QImage shot = Result()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRect inside = Result()->rect().adjusted(3, 3, -3, -3);
+        const int side = Result()->height() - 4;
+        const QRect mark(Result()->width() - 2 - side, 2, side, side);
+        const QRect text(inside.left(), inside.top(), mark.left() - inside.left() - 1, inside.height());
+        const int area = text.width() * text.height();
+        const int green = CountColour(shot, text, kMatchBack), red = CountColour(shot, text, kMismatchBack);
+        const int check = CountColour(shot, mark, kMatchMark), cross = CountColour(shot, mark, kMismatchMark);
+        if (green > area / 2 && check > 4 && red == 0 && cross == 0)
+            return Look::Match;
+        if (red > area / 2 && cross > 4 && green == 0 && check == 0)
+            return Look::Mismatch;
+        EXPECT_EQ(green + red + check + cross, 0) << "a verdict's colours, half drawn";
+        return Look::None;
+    }
+
+    std::string Folder(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path.toStdString();
+    }
+
+    // Calculates the file as the user does, and waits for the job to end.
+    void Calculate(const std::string &path)
+    {
+        dlg->SetDlgItemText(IDC_PATH, "");
+        Type(path);
+        QTest::keyClick(Path(), Qt::Key_Return);
+        ASSERT_TRUE(WaitIdle());
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(VerdictTest, AChecksumFileThatAgreesTurnsTheBoxGreenWithACheck)
+{
+    const QByteArray data("published beside me");
+    ASSERT_FALSE(Folder("agree").empty());
+    const std::string file = MakeFile("agree/a.iso", data), digest = Md5(data);
+    MakeFile("agree/MD5SUMS",
+             QByteArray::fromStdString(std::string(kOther) + "  b.iso\n" + digest + "  a.iso\n"));
+    Calculate(file);
+    EXPECT_EQ(ResultText(), digest) << "the text itself does not change";
+    EXPECT_EQ(Seen(), Look::Match);
+    const QString words = Words(IDS_VERDICT_FILE_MATCH).arg("MD5SUMS");
+    EXPECT_EQ(words, QStringLiteral("与 MD5SUMS 中的记录相符"));
+    EXPECT_EQ(Result()->toolTip(), words);
+    EXPECT_EQ(Result()->accessibleDescription(), words);
+}
+
+TEST_F(VerdictTest, ADifferentDigestOnTheClipboardTurnsTheBoxRedWithACross)
+{
+    const QByteArray data("not what was published");
+    const std::string file = MakeFile("mismatch.bin", data);
+    QApplication::clipboard()->setText(
+        QStringLiteral("MD5: %1\n").arg(QString::fromLatin1(kOther).toUpper()));
+    Calculate(file);
+    EXPECT_EQ(ResultText(), Md5(data));
+    EXPECT_EQ(Seen(), Look::Mismatch);
+    const QString words = Words(IDS_VERDICT_CLIPBOARD_MISMATCH).arg(kOther);
+    EXPECT_EQ(words, QStringLiteral("与剪贴板中的 MD5 不符，应为 %1").arg(kOther));
+    EXPECT_EQ(Result()->toolTip(), words);
+    EXPECT_EQ(Result()->accessibleDescription(), words);
+}
+
+TEST_F(VerdictTest, WithNothingToCompareWithTheBoxLooksAsItAlwaysDid)
+{
+    const QByteArray data("no checksum anywhere");
+    const std::string file = MakeFile("plain.bin", data);
+    MakeFile("plain.bin.sha256", QByteArray::fromStdString(Md5(data))); // not an MD5 file
+    QApplication::clipboard()->setText(QStringLiteral("just some words"));
+    Calculate(file);
+    EXPECT_EQ(ResultText(), Md5(data));
+    EXPECT_EQ(Seen(), Look::None);
+    EXPECT_EQ(Result()->toolTip(), QString());
+    EXPECT_EQ(Result()->accessibleDescription(), QString());
+    // Every pixel inside is the button face, pure blue, or a blend of the two at a glyph's edge.
+    const QImage shot = Result()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRgb face = ToQColor(GetSysColor(COLOR_BTNFACE)).rgb();
+    const QRect inside = Result()->rect().adjusted(3, 3, -3, -3);
+    int foreign = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            const double t = 1.0 - double(qRed(p)) / qRed(face);
+            foreign += !(std::abs(qGreen(p) - qGreen(face) * (1 - t)) <= 4 &&
+                         qBlue(p) >= qBlue(face) * (1 - t) - 4 && qRed(p) <= qRed(face));
+        }
+    EXPECT_EQ(foreign, 0);
+}
+
+TEST_F(VerdictTest, SeveralSourcesMatchOnlyWhenAllAgreeAndTheTooltipListsEach)
+{
+    const QByteArray data("two witnesses");
+    const std::string folder = Folder("several"), digest = Md5(data);
+    const std::string file = MakeFile("several/x.tar.gz", data);
+    MakeFile("several/x.tar.gz.md5", QByteArray::fromStdString(digest + "\n"));
+    MakeFile("several/md5sum.txt", QByteArray::fromStdString(std::string(kOther) + "  x.tar.gz\n"));
+    QApplication::clipboard()->setText(QString::fromStdString(digest));
+    Calculate(file);
+    EXPECT_EQ(Seen(), Look::Mismatch);
+    const QString words = Words(IDS_VERDICT_CLIPBOARD_MATCH) + "\n" +
+                          Words(IDS_VERDICT_FILE_MATCH).arg("x.tar.gz.md5") + "\n" +
+                          Words(IDS_VERDICT_FILE_MISMATCH).arg("md5sum.txt", kOther);
+    EXPECT_EQ(Result()->toolTip(), words);
+    EXPECT_EQ(Result()->accessibleDescription(), words);
+}
+
+TEST_F(VerdictTest, TheVerdictFollowsTheClipboardAfterTheResult)
+{
+    const QByteArray data("copy the digest afterwards");
+    const std::string file = MakeFile("later.bin", data), digest = Md5(data);
+    Calculate(file);
+    EXPECT_EQ(Seen(), Look::None);
+
+    QClipboard *clipboard = QApplication::clipboard();
+    clipboard->setText(QString::fromStdString(digest + "  later.bin\n"));
+    EXPECT_EQ(Seen(), Look::Match);
+    EXPECT_EQ(Result()->toolTip(), Words(IDS_VERDICT_CLIPBOARD_MATCH));
+    clipboard->setText(QString::fromLatin1(kOther));
+    EXPECT_EQ(Seen(), Look::Mismatch);
+    // Two different digests say nothing clear.
+    clipboard->setText(QString::fromStdString(digest + "\n" + kOther));
+    EXPECT_EQ(Seen(), Look::None);
+    EXPECT_EQ(Result()->toolTip(), QString());
+    clipboard->setText(QString::fromStdString(digest));
+    EXPECT_EQ(Seen(), Look::Match);
+
+    // The verdict goes with the text it was made for.
+    dlg->SetDlgItemText(IDC_MD5, "");
+    EXPECT_EQ(Seen(), Look::None);
+    EXPECT_EQ(Result()->toolTip(), QString());
+}
+
+TEST_F(VerdictTest, TheWindowLooksAgainWhenActivated)
+{
+    const QByteArray data("changed while elsewhere");
+    const std::string file = MakeFile("wayland.bin", data);
+    Calculate(file);
+    ASSERT_EQ(Seen(), Look::None);
+    // On Wayland an unfocused window hears nothing of the clipboard: no signal here either.
+    QClipboard *clipboard = QApplication::clipboard();
+    clipboard->blockSignals(true);
+    clipboard->setText(QString::fromStdString(Md5(data)));
+    clipboard->blockSignals(false);
+    ASSERT_EQ(Seen(), Look::None);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(dlg.get(), &activate);
+    EXPECT_EQ(Seen(), Look::Match);
+}
+
+TEST_F(VerdictTest, OurOwnCopyOfTheResultIsNoEvidence)
+{
+    const QByteArray data("copied out of the box");
+    const std::string file = MakeFile("own.bin", data), digest = Md5(data);
+    Calculate(file);
+    QTest::mouseClick(Result(), Qt::LeftButton);
+    QTest::keyClick(Result(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Result(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::clipboard()->text().toStdString(), digest);
+    EXPECT_EQ(Seen(), Look::None);
+    EXPECT_EQ(Result()->toolTip(), QString());
+
+    // Still ours when looked at again, as when the window is activated.
+    dlg->SetDlgItemText(IDC_MD5, "");
+    Calculate(file);
+    EXPECT_EQ(Seen(), Look::None);
+
+    // Another program's copy counts again.
+    QApplication::clipboard()->setText(QString::fromLatin1(kOther));
+    EXPECT_EQ(Seen(), Look::Mismatch);
+}
+
+TEST_F(VerdictTest, ANewCalculationClearsTheVerdict)
+{
+    const QByteArray first("the first file"), second("the second file");
+    const std::string one = MakeFile("one.bin", first), two = MakeFile("two.bin", second);
+    QApplication::clipboard()->setText(QString::fromStdString(Md5(first)));
+    Calculate(one);
+    ASSERT_EQ(Seen(), Look::Match);
+
+    // Browsing keeps the old text until the new one comes, but not its verdict.
+    CFileDialog::SetTestHook([&](CFileDialog &fd) {
+        fd.SetPathName(two);
+        return int(IDOK);
+    });
+    QTest::mouseClick(Browse(), Qt::LeftButton);
+    ASSERT_TRUE(dlg->IsCalculating());
+    EXPECT_EQ(ResultText(), Md5(first));
+    EXPECT_EQ(Seen(), Look::None);
+    EXPECT_EQ(Result()->toolTip(), QString());
+    // Nor does the clipboard bring it back for the old text in the meantime.
+    QApplication::clipboard()->setText(QString::fromStdString(Md5(first) + " "));
+    EXPECT_EQ(Seen(), Look::None);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(ResultText(), Md5(second));
+    EXPECT_EQ(Seen(), Look::Mismatch) << "the clipboard still holds the first file's digest";
+}
+
+TEST_F(VerdictTest, OnlyADigestIsEverCompared)
+{
+    // An error text, with a digest on the clipboard and a checksum file beside the file.
+    const std::string empty = MakeFile("empty.bin", QByteArray());
+    MakeFile("empty.bin.md5", "d41d8cd98f00b204e9800998ecf8427e\n");
+    QApplication::clipboard()->setText(QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    Calculate(empty);
+    ASSERT_NE(ResultText().size(), 32u) << ResultText();
+    EXPECT_EQ(Seen(), Look::None);
+    // A message put into the box by the dialog.
+    dlg->SetDlgItemText(IDC_MD5, res::LoadString(IDS_BUSY));
+    QApplication::clipboard()->setText(QStringLiteral("MD5: d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_EQ(Seen(), Look::None);
+    EXPECT_EQ(Result()->toolTip(), QString());
+}
