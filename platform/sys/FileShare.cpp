@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace sys::detail {
@@ -58,9 +59,57 @@ bool OpenForWriting(const std::string &fdinfo)
     return (mode & O_ACCMODE) != O_RDONLY;
 }
 
-// Every process's descriptors that we may see (all of them as root, our own
-// user's otherwise), compared by device and inode.
-bool ScanProc(int fd, ShareTest test)
+// The whole of a small /proc text file, read in one go where it fits.
+bool ReadProcFile(const std::string &path, std::string *text)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    text->clear();
+    char buffer[16384];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+        text->append(buffer, std::size_t(got));
+    close(fd);
+    return got == 0;
+}
+
+// Whether one of the process's mappings shows the file (by device and inode):
+// any mapping for the exclusive test, a shared writable one for read sharing.
+// A mapping keeps the file open after its descriptor was closed, and writes to
+// its pages that are already dirty do not even move the modification time.
+bool MappedThere(const std::string &maps, const struct stat &own, ShareTest test)
+{
+    const unsigned long wantMajor = major(own.st_dev), wantMinor = minor(own.st_dev);
+    const char *line = maps.c_str();
+    const char *const end = line + maps.size();
+    while (line < end) {
+        const char *next = static_cast<const char *>(std::memchr(line, '\n', std::size_t(end - line)));
+        next = next ? next + 1 : end;
+        // "begin-end perms offset major:minor inode path"
+        const char *perms = static_cast<const char *>(std::memchr(line, ' ', std::size_t(next - line)));
+        if (perms && next - perms > 6) {
+            ++perms;
+            char *at = nullptr;
+            std::strtoul(perms + 5, &at, 16); // offset
+            const unsigned long devMajor = std::strtoul(at, &at, 16);
+            const unsigned long devMinor = *at == ':' ? std::strtoul(at + 1, &at, 16) : ~0ul;
+            const unsigned long long inode = std::strtoull(at, &at, 10);
+            const bool writableShared = perms[1] == 'w' && perms[3] == 's';
+            if (inode == own.st_ino && devMajor == wantMajor && devMinor == wantMinor &&
+                (test == ShareTest::Exclusive || writableShared))
+                return true;
+        }
+        line = next;
+    }
+    return false;
+}
+
+} // namespace
+
+// Every process's descriptors and mappings that we may see (all of them as
+// root, our own user's otherwise), compared by device and inode.
+bool HeldElsewhereByScan(int fd, ShareTest test)
 {
     struct stat own;
     if (fstat(fd, &own) != 0)
@@ -69,6 +118,8 @@ bool ScanProc(int fd, ShareTest test)
     DIR *proc = opendir("/proc");
     if (!proc)
         return false;
+    std::string maps;
+    maps.reserve(65536);
     bool held = false;
     while (!held) {
         const dirent *process = readdir(proc);
@@ -95,12 +146,12 @@ bool ScanProc(int fd, ShareTest test)
             held = test == ShareTest::Exclusive || OpenForWriting(base + "/fdinfo/" + entry->d_name);
         }
         closedir(fds);
+        if (!held && ReadProcFile(base + "/maps", &maps))
+            held = MappedThere(maps, own, test);
     }
     closedir(proc);
     return held;
 }
-
-} // namespace
 
 bool HeldElsewhere(int fd, ShareTest test)
 {
@@ -112,7 +163,7 @@ bool HeldElsewhere(int fd, ShareTest test)
     case LeaseAnswer::Refused:
         break;
     }
-    return ScanProc(fd, test);
+    return HeldElsewhereByScan(fd, test);
 }
 
 } // namespace sys::detail
