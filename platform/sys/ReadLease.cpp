@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace sys::detail {
 namespace {
@@ -73,6 +74,10 @@ LeaseHold HoldReadLease(int fd)
         return LeaseHold::Refused;
     if (fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
         return errno == EAGAIN ? LeaseHold::Conflict : LeaseHold::Refused;
+    // The break is signalled to the thread that reads the file, not to any
+    // thread (the window's), whose waits the handler would cut short.
+    const f_owner_ex owner = {F_OWNER_TID, gettid()};
+    fcntl(fd, F_SETOWN_EX, &owner);
     int slot = -1;
     for (int i = 0; i < kSlots && slot < 0; ++i) {
         int expected = 0;

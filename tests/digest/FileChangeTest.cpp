@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <tuple>
@@ -223,6 +225,33 @@ TEST_P(FileChange, AWriterSeenOnlyThroughItsMappingIsNotDigested)
     ChildHolder writer(m_target.file, ChildHolder::WritableMapping, asNobody);
     ASSERT_TRUE(writer.Ready());
     EXPECT_EQ(Digest(), kBeingWritten);
+}
+
+TEST_P(FileChange, AWriterThroughAMappingThatPutTheTimesBackIsSeen)
+{
+    // Writes through a mapping raise no write event, and the writer keeps its
+    // mapping past the end of the digest: only its trace in /proc (or the
+    // lease its open broke) gives it away.
+    Prepare();
+    // Only the owner may set the time stamps: the writer owns the file.
+    const bool asNobody = geteuid() == 0;
+    if (asNobody) {
+        const passwd *nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_EQ(chown(m_target.file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    std::unique_ptr<ChildHolder> writer;
+    sys::seam::OnCall(Call::MapViewOfFile, 1, [&] {
+        writer =
+            std::make_unique<ChildHolder>(m_target.file, ChildHolder::WritableMappingTimesPutBack, asNobody);
+    });
+    CFileDigest digest;
+    EXPECT_EQ(digest.DigestFile(m_target.file), kBeingWritten);
+    ASSERT_TRUE(writer && writer->Ready());
+    struct stat st;
+    ASSERT_EQ(stat(m_target.file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, kOld.tv_sec) << "the writer put the modification time back";
+    EXPECT_EQ(st.st_size, off_t(m_target.bytes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(LeaseOrScan, FileChange,

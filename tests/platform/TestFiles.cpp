@@ -242,7 +242,8 @@ bool DropTo(const passwd &user)
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGIO, &ignore, nullptr); // the lease's break would end us
-    const bool writable = kind == ChildHolder::WritableMapping;
+    const bool writable =
+        kind == ChildHolder::WritableMapping || kind == ChildHolder::WritableMappingTimesPutBack;
     const int fd = open(path, writable ? O_RDWR : O_RDONLY);
     if (fd < 0)
         _exit(1);
@@ -255,6 +256,9 @@ bool DropTo(const passwd &user)
             _exit(3);
         if (writable)
             static_cast<char *>(view)[0] ^= 1;
+        const timespec old[2] = {{1000000, 0}, {1000000, 0}};
+        if (kind == ChildHolder::WritableMappingTimesPutBack && futimens(fd, old) != 0)
+            _exit(3);
         close(fd);
     }
     if (write(toParent, "r", 1) != 1)
@@ -288,9 +292,13 @@ ChildHolder::ChildHolder(const std::string &path, Kind kind, bool asNobody)
     close(fromChild[1]);
     m_toChild = toChild[1];
     if (m_pid > 0) {
+        // A lease's break signal may cut the wait short: wait again.
         pollfd fd{fromChild[0], POLLIN, 0};
+        int polled;
+        while ((polled = poll(&fd, 1, 30000)) < 0 && errno == EINTR) {
+        }
         char byte = 0;
-        m_ready = poll(&fd, 1, 30000) == 1 && read(fromChild[0], &byte, 1) == 1 && byte == 'r';
+        m_ready = polled == 1 && read(fromChild[0], &byte, 1) == 1 && byte == 'r';
     }
     close(fromChild[0]);
 }

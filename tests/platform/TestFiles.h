@@ -68,6 +68,8 @@ class ChildHolder
         WriteLease,      // a write lease on a read-only descriptor; the break is ignored
         ReadMapping,     // a shared read-only mapping, descriptor closed
         WritableMapping, // a shared writable mapping, descriptor closed, first byte written
+        // the same, with both time stamps put back to 1000000 s before the descriptor is closed
+        WritableMappingTimesPutBack,
     };
     // `asNobody`: the child drops to the user "nobody" first (needs root).
     ChildHolder(const std::string &path, Kind kind, bool asNobody = false);
