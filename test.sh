@@ -11,7 +11,10 @@ flags=()
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
   flags=(-DSUMVERA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  # A leak in our own code fails the run; tools/lsan.supp lists only leaks
+  # inside system libraries (font configuration, Qt's platform plugins).
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
 

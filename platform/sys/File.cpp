@@ -56,7 +56,7 @@ bool CFile::Open(const std::string &path, unsigned, CFileException *error)
     }
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        sys::SetLastErrorForPath(errno, path);
+        sys::SetLastErrorForOpen(errno, path);
         return Fail(error, path);
     }
     // The name may have been replaced between the look and the open.

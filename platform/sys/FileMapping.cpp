@@ -3,8 +3,10 @@
 #include "platform/sys/FileShare.h"
 #include "platform/sys/LastError.h"
 #include "platform/sys/ReadAhead.h"
+#include "platform/sys/ReadLease.h"
 #include "platform/sys/TestSeam.h"
 #include "platform/sys/ViewGuard.h"
+#include "platform/sys/WriteWatch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,19 +30,20 @@ constexpr std::size_t kGranularity = 65536;
 // Files up to this size are read without the helper thread.
 constexpr std::uint64_t kReadAheadFrom = std::uint64_t(1) << 20;
 
+// What a writer cannot help changing: the size and the modification time. The
+// change time also moves for a new mode, link, access time or extended
+// attribute, so it is only a last resort.
 struct Stamp
 {
     std::uint64_t size;
     timespec modified;
     timespec changed;
-
-    bool operator==(const Stamp &o) const
-    {
-        return size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec;
-    }
 };
+
+bool Same(const timespec &a, const timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 Stamp StampOf(const struct stat &st)
 {
@@ -54,10 +57,14 @@ void FailWithSeamErrno()
 
 } // namespace
 
+// The open file, and how a writer would be noticed: by the read lease held
+// for as long as it is open or, where the kernel grants none, by a watch.
 struct FileObject
 {
     int fd;
     Stamp opened;
+    bool leased;
+    int watch; // -1: none
 };
 
 struct MappingObject
@@ -160,7 +167,7 @@ FileObject *CreateFileA(const std::string &path)
     }
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        SetLastErrorForPath(errno, path);
+        SetLastErrorForOpen(errno, path);
         return nullptr;
     }
     // The name may have been replaced between the look and the open.
@@ -178,17 +185,40 @@ FileObject *CreateFileA(const std::string &path)
             SetLastErrorNotRegularFile();
         return nullptr;
     }
-    if (detail::HeldElsewhere(fd, detail::ShareTest::ReadSharing)) {
+    bool leased = false;
+    int watch = -1;
+    switch (detail::HoldReadLease(fd)) {
+    case detail::LeaseHold::Held:
+        leased = true;
+        break;
+    case detail::LeaseHold::Conflict:
         close(fd);
         SetLastErrorFileBeingWritten();
         return nullptr;
+    case detail::LeaseHold::Refused:
+        watch = detail::StartWriteWatch(fd);
+        if (detail::HeldElsewhereByScan(fd, detail::ShareTest::ReadSharing)) {
+            detail::StopWriteWatch(watch);
+            close(fd);
+            SetLastErrorFileBeingWritten();
+            return nullptr;
+        }
+        break;
     }
-    FileObject *file = new (std::nothrow) FileObject{fd, StampOf(st)};
-    if (!file) {
+    auto giveUp = [&](int errnum) {
+        if (leased)
+            detail::ReleaseReadLease(fd);
+        detail::StopWriteWatch(watch);
         close(fd);
-        SetLastErrorFromErrno(ENOMEM);
+        SetLastErrorFromErrno(errnum);
         return nullptr;
-    }
+    };
+    // From here on the lease or the watch sees every writer.
+    if (fstat(fd, &st) != 0)
+        return giveUp(errno);
+    FileObject *file = new (std::nothrow) FileObject{fd, StampOf(st), leased, watch};
+    if (!file)
+        return giveUp(ENOMEM);
     Succeeded(Call::CreateFile);
     return file;
 }
@@ -306,6 +336,33 @@ bool UnmapViewOfFile(const void *view)
     return true;
 }
 
+namespace {
+
+bool FileWritten(const FileObject &file, const Stamp &now)
+{
+    const Stamp &then = file.opened;
+    if (now.size != then.size || !Same(now.modified, then.modified))
+        return true;
+    // An intact lease means that no one opened the file for writing or cut it.
+    if (file.leased)
+        return !detail::ReadLeaseIntact(file.fd);
+    switch (detail::ReadWriteWatch(file.watch)) {
+    case detail::WatchReport::Written:
+        return true;
+    case detail::WatchReport::Quiet:
+        // Writes through pages mapped beforehand raise no event; such a writer
+        // that put the modification time back still shows in /proc.
+        return !Same(now.changed, then.changed) &&
+               detail::HeldElsewhereByScan(file.fd, detail::ShareTest::ReadSharing);
+    case detail::WatchReport::Lost:
+        break;
+    }
+    // Nothing tells writes apart: any change counts.
+    return !Same(now.changed, then.changed);
+}
+
+} // namespace
+
 bool CheckFileUnchanged(FileObject *file)
 {
     if (!Enter(Call::CheckFileUnchanged)) {
@@ -317,7 +374,7 @@ bool CheckFileUnchanged(FileObject *file)
         SetLastErrorFromErrno(file ? errno : EBADF);
         return false;
     }
-    if (!(StampOf(st) == file->opened)) {
+    if (FileWritten(*file, StampOf(st))) {
         SetLastErrorFileBeingWritten();
         return false;
     }
@@ -343,6 +400,9 @@ bool CloseHandle(FileObject *file)
     const bool told = Enter(Call::CloseFile);
     if (!file)
         return false;
+    if (file->leased)
+        detail::ReleaseReadLease(file->fd);
+    detail::StopWriteWatch(file->watch);
     close(file->fd);
     delete file;
     if (told)

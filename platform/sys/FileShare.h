@@ -3,7 +3,7 @@
 // Linux has no share modes. Whether another holder has a file open is asked
 // of the kernel with a lease taken and given back at once; where the kernel
 // refuses a lease for another reason (not the owner, a file system without
-// leases) the descriptors in /proc are searched instead.
+// leases) the descriptors and mappings in /proc are searched instead.
 namespace sys::detail {
 
 enum class ShareTest {
@@ -14,5 +14,9 @@ enum class ShareTest {
 // Whether a descriptor other than `fd` (a read-only descriptor of a regular
 // file) has the same file open in the way the test names.
 bool HeldElsewhere(int fd, ShareTest test);
+
+// The same question asked of /proc alone: the descriptors and mappings of every
+// process this one may look into.
+bool HeldElsewhereByScan(int fd, ShareTest test);
 
 } // namespace sys::detail

@@ -1,7 +1,9 @@
 #include "platform/sys/LastError.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
+#include <libintl.h>
 #include <sys/stat.h>
 
 namespace sys {
@@ -9,9 +11,17 @@ namespace {
 
 thread_local LastErrorRecord t_lastError;
 
-void Set(unsigned long code, int errnum, const char *text)
+void Set(unsigned long code, int errnum, OwnText own = OwnText::None)
 {
-    t_lastError = LastErrorRecord{code, errnum, text};
+    t_lastError = LastErrorRecord{code, errnum, own};
+}
+
+// Whether the C library gives its messages (strerror) in Chinese: the header
+// of the catalog it reads them from names the language.
+bool LibraryMessagesAreChinese()
+{
+    const char *header = dcgettext("libc", "", LC_MESSAGES);
+    return header && std::strstr(header, "Language: zh") != nullptr;
 }
 
 std::string ParentFolder(const std::string &path)
@@ -89,28 +99,37 @@ int GetLastErrno()
 
 void SetLastError(unsigned long code, int errnum)
 {
-    Set(code, errnum, nullptr);
+    Set(code, errnum);
 }
 void SetLastErrorFromErrno(int errnum)
 {
-    Set(Win32ErrorFromErrno(errnum), errnum, nullptr);
+    Set(Win32ErrorFromErrno(errnum), errnum);
 }
 void SetLastErrorForPath(int errnum, const std::string &path)
 {
-    Set(Win32ErrorForPath(errnum, path), errnum, nullptr);
+    Set(Win32ErrorForPath(errnum, path), errnum);
+}
+void SetLastErrorForOpen(int errnum, const std::string &path)
+{
+    // An open that does not wait (O_NONBLOCK) of a file under another
+    // program's lease fails at once instead of waiting for the lease's break.
+    if (errnum == EWOULDBLOCK)
+        SetLastErrorFileBeingWritten();
+    else
+        SetLastErrorForPath(errnum, path);
 }
 
 void SetLastErrorFileEmpty()
 {
-    Set(ERROR_FILE_INVALID, EINVAL, "File is empty");
+    Set(ERROR_FILE_INVALID, EINVAL, OwnText::FileEmpty);
 }
 void SetLastErrorFileBeingWritten()
 {
-    Set(ERROR_SHARING_VIOLATION, EBUSY, "File is being written by another program");
+    Set(ERROR_SHARING_VIOLATION, EBUSY, OwnText::FileBeingWritten);
 }
 void SetLastErrorNotRegularFile()
 {
-    Set(ERROR_ACCESS_DENIED, ENODEV, "Not a regular file");
+    Set(ERROR_ACCESS_DENIED, ENODEV, OwnText::NotRegularFile);
 }
 
 std::string ErrnoText(int errnum)
@@ -121,11 +140,28 @@ std::string ErrnoText(int errnum)
     return text ? std::string(text) : std::string();
 }
 
+std::string OwnErrorText(OwnText text)
+{
+    struct Words
+    {
+        const char *english;
+        const char *chinese;
+    };
+    static const Words words[] = {
+        {"", ""},
+        {"File is empty", "文件为空"},
+        {"File is being written by another program", "文件正被其他程序写入"},
+        {"Not a regular file", "不是普通文件"},
+    };
+    const Words &w = words[static_cast<int>(text)];
+    return LibraryMessagesAreChinese() ? w.chinese : w.english;
+}
+
 std::string LastErrorText()
 {
     const LastErrorRecord &error = t_lastError;
-    if (error.text)
-        return error.text;
+    if (error.own != OwnText::None)
+        return OwnErrorText(error.own);
     if (error.errnum != 0)
         return ErrnoText(error.errnum);
     return "Error " + std::to_string(error.code);

@@ -30,12 +30,15 @@ enum : unsigned long {
 unsigned long Win32ErrorFromErrno(int errnum);
 unsigned long Win32ErrorForPath(int errnum, const std::string &path);
 
+// The conditions Linux has no message for, worded by us.
+enum class OwnText { None, FileEmpty, FileBeingWritten, NotRegularFile };
+
 // The whole record, to carry an error from one thread to another.
 struct LastErrorRecord
 {
     unsigned long code = ERROR_SUCCESS;
     int errnum = 0;
-    const char *text = nullptr; // our own text where Linux has none
+    OwnText own = OwnText::None; // our own text where Linux has none
 };
 LastErrorRecord CaptureLastError();
 void RestoreLastError(const LastErrorRecord &record);
@@ -46,6 +49,9 @@ int GetLastErrno();
 void SetLastError(unsigned long code, int errnum);
 void SetLastErrorFromErrno(int errnum);
 void SetLastErrorForPath(int errnum, const std::string &path);
+// A failed open: as SetLastErrorForPath, except that an open refused with
+// "would block" met another program's lease, a sharing violation.
+void SetLastErrorForOpen(int errnum, const std::string &path);
 
 // The conditions Linux has no errno for, with a text of their own.
 void SetLastErrorFileEmpty();        // a mapping of a file of length 0
@@ -53,7 +59,10 @@ void SetLastErrorFileBeingWritten(); // another program holds or changed the fil
 void SetLastErrorNotRegularFile();   // a FIFO, socket or device
 
 // The system text of the calling thread's last error, unchanged (no line break).
+// Our own texts speak the language of the C library's messages: Simplified
+// Chinese where those are Chinese, English otherwise.
 std::string LastErrorText();
+std::string OwnErrorText(OwnText text);
 
 // The C library's message for an errno.
 std::string ErrnoText(int errnum);

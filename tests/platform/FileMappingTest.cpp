@@ -170,6 +170,42 @@ TEST_P(FileMapping, OpenAllowsOtherReadersButNotWriters)
     }
 }
 
+TEST_P(FileMapping, OpenRefusesAFileUnderAnotherProgramsLease)
+{
+    const std::string path = m_dir / "leased";
+    testfiles::WriteFile(path, "contents");
+    for (bool procScan : {false, true}) {
+        sys::seam::SetLeasesRefused(procScan);
+        testfiles::ChildHolder holder(path, testfiles::ChildHolder::WriteLease);
+        ASSERT_TRUE(holder.Ready());
+        EXPECT_EQ(sys::CreateFileA(path), nullptr) << procScan;
+        EXPECT_EQ(sys::GetLastError(), sys::ERROR_SHARING_VIOLATION) << procScan;
+        EXPECT_EQ(sys::LastErrorText(), "File is being written by another program") << procScan;
+    }
+}
+
+TEST_P(FileMapping, OpenSeesAWriterThatKeptOnlyAMapping)
+{
+    // Another user where we can be root, ourselves otherwise.
+    const std::string path = m_dir / "mapped";
+    testfiles::WriteFile(path, std::string(8192, 'm'));
+    chmod(path.c_str(), 0666);
+    for (bool procScan : {false, true}) {
+        sys::seam::SetLeasesRefused(procScan);
+        {
+            testfiles::ChildHolder reader(path, testfiles::ChildHolder::ReadMapping, geteuid() == 0);
+            ASSERT_TRUE(reader.Ready());
+            sys::FileObject *file = sys::CreateFileA(path);
+            EXPECT_NE(file, nullptr) << procScan << ": a reader is no writer";
+            sys::CloseHandle(file);
+        }
+        testfiles::ChildHolder writer(path, testfiles::ChildHolder::WritableMapping, geteuid() == 0);
+        ASSERT_TRUE(writer.Ready());
+        EXPECT_EQ(sys::CreateFileA(path), nullptr) << procScan;
+        EXPECT_EQ(sys::GetLastError(), sys::ERROR_SHARING_VIOLATION) << procScan;
+    }
+}
+
 TEST_P(FileMapping, WriteAfterTheOpenIsSeen)
 {
     const std::string path = m_dir / "f";

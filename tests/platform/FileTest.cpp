@@ -190,6 +190,39 @@ TEST_P(FileInUse, AnotherDescriptorInThisProcessCountsButTheOpenItselfDoesNot)
     close(fd);
 }
 
+TEST_P(FileInUse, AFileUnderAnotherProgramsLeaseIsASharingViolation)
+{
+    // The open does not wait for the lease's break: it "would block".
+    const std::string path = m_dir / "leased";
+    testfiles::WriteFile(path, "leased");
+    {
+        testfiles::ChildHolder holder(path, testfiles::ChildHolder::WriteLease);
+        ASSERT_TRUE(holder.Ready());
+        const CFileException e = OpenForTest(path, false);
+        EXPECT_EQ(e.m_lOsError, 32);
+        EXPECT_EQ(e.m_cause, CFileException::sharingViolation);
+    }
+    EXPECT_EQ(OpenForTest(path, true).m_cause, CFileException::none);
+}
+
+TEST_P(FileInUse, AMappingWhoseDescriptorWasClosedStillHoldsTheFile)
+{
+    // Another user where we can be root, ourselves otherwise.
+    const std::string path = m_dir / "mapped";
+    testfiles::WriteFile(path, std::string(8192, 'm'));
+    chmod(path.c_str(), 0666);
+    for (auto kind : {testfiles::ChildHolder::ReadMapping, testfiles::ChildHolder::WritableMapping}) {
+        {
+            testfiles::ChildHolder holder(path, kind, geteuid() == 0);
+            ASSERT_TRUE(holder.Ready()) << kind;
+            const CFileException e = OpenForTest(path, false);
+            EXPECT_EQ(e.m_lOsError, 32) << kind;
+            EXPECT_EQ(e.m_cause, CFileException::sharingViolation) << kind;
+        }
+        EXPECT_EQ(OpenForTest(path, true).m_cause, CFileException::none) << kind;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LeaseAndProcScan, FileInUse, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "ProcScan" : "Lease"; });
 

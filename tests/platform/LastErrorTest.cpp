@@ -3,6 +3,8 @@
 #include "tests/platform/TestFiles.h"
 
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
@@ -78,6 +80,77 @@ TEST(LastError, ConditionsWithoutErrnoHaveTextsOfTheirOwn)
     // A later errno error does not keep the earlier text.
     SetLastErrorFromErrno(EACCES);
     EXPECT_EQ(LastErrorText(), "Permission denied");
+}
+
+TEST(LastError, AnOpenThatWouldWaitForALeaseIsASharingViolation)
+{
+    SetLastErrorForOpen(EWOULDBLOCK, "/any/file");
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(CFileException::OsErrorToException(long(GetLastError())), CFileException::sharingViolation);
+    EXPECT_EQ(LastErrorText(), "File is being written by another program");
+    SetLastErrorForOpen(ENOENT, "/no-such-folder/file");
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+namespace {
+
+// The locale taken from the environment, as the program takes it at start,
+// given back afterwards.
+class MessagesLocale
+{
+  public:
+    explicit MessagesLocale(const char *name) : m_saved(std::setlocale(LC_ALL, nullptr))
+    {
+        setenv("LC_ALL", name, 1);
+        m_taken = std::setlocale(LC_ALL, "") != nullptr;
+    }
+    ~MessagesLocale()
+    {
+        unsetenv("LC_ALL");
+        std::setlocale(LC_ALL, m_saved.c_str());
+    }
+    bool Taken() const { return m_taken; }
+
+  private:
+    std::string m_saved;
+    bool m_taken = false;
+};
+
+} // namespace
+
+TEST(LastError, OwnTextsSpeakTheLanguageOfTheSystemTexts)
+{
+    struct Row
+    {
+        const char *locale;
+        const char *notFound; // the C library's own text, as a check on the locale
+        const char *empty, *beingWritten, *notRegular;
+    };
+    const Row rows[] = {
+        {"zh_CN.UTF-8", "没有那个文件或目录", "文件为空", "文件正被其他程序写入", "不是普通文件"},
+        {"C.UTF-8", "No such file or directory", "File is empty", "File is being written by another program",
+         "Not a regular file"},
+    };
+    for (const Row &row : rows) {
+        MessagesLocale locale(row.locale);
+        ASSERT_TRUE(locale.Taken()) << row.locale << " is missing: tools/setup.sh generates it";
+        SetLastErrorFromErrno(ENOENT);
+        EXPECT_EQ(LastErrorText(), row.notFound) << row.locale;
+        // System texts stay exactly what the library gives.
+        for (int errnum : {EACCES, EISDIR, EIO, EAGAIN}) {
+            SetLastErrorFromErrno(errnum);
+            EXPECT_EQ(LastErrorText(), std::strerror(errnum)) << row.locale;
+        }
+        SetLastErrorFileEmpty();
+        EXPECT_EQ(LastErrorText(), row.empty) << row.locale;
+        SetLastErrorFileBeingWritten();
+        EXPECT_EQ(LastErrorText(), row.beingWritten) << row.locale;
+        SetLastErrorNotRegularFile();
+        EXPECT_EQ(LastErrorText(), row.notRegular) << row.locale;
+    }
+    // And back in the C locale the tests run in.
+    SetLastErrorFileEmpty();
+    EXPECT_EQ(LastErrorText(), "File is empty");
 }
 
 TEST(LastError, EachThreadHasItsOwn)

@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -226,6 +227,99 @@ HeldFile::~HeldFile()
             usleep(1000);
         }
     }
+}
+
+namespace {
+
+bool DropTo(const passwd &user)
+{
+    return setgroups(0, nullptr) == 0 && setgid(user.pw_gid) == 0 && setuid(user.pw_uid) == 0;
+}
+
+// The child's part: take hold, say so, and keep hold until the parent hangs up.
+[[noreturn]] void HoldInChild(const char *path, ChildHolder::Kind kind, int toParent, int fromParent)
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGIO, &ignore, nullptr); // the lease's break would end us
+    const bool writable =
+        kind == ChildHolder::WritableMapping || kind == ChildHolder::WritableMappingTimesPutBack;
+    const int fd = open(path, writable ? O_RDWR : O_RDONLY);
+    if (fd < 0)
+        _exit(1);
+    if (kind == ChildHolder::WriteLease) {
+        if (fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
+            _exit(2);
+    } else {
+        void *view = mmap(nullptr, 4096, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
+        if (view == MAP_FAILED)
+            _exit(3);
+        if (writable)
+            static_cast<char *>(view)[0] ^= 1;
+        const timespec old[2] = {{1000000, 0}, {1000000, 0}};
+        if (kind == ChildHolder::WritableMappingTimesPutBack && futimens(fd, old) != 0)
+            _exit(3);
+        close(fd);
+    }
+    if (write(toParent, "r", 1) != 1)
+        _exit(4);
+    char byte;
+    while (read(fromParent, &byte, 1) > 0) {
+    }
+    _exit(0);
+}
+
+} // namespace
+
+ChildHolder::ChildHolder(const std::string &path, Kind kind, bool asNobody)
+{
+    // Looked up before the fork: the child may only make system calls.
+    const passwd *found = asNobody ? getpwnam("nobody") : nullptr;
+    if (asNobody && !found)
+        return;
+    const passwd nobody = asNobody ? *found : passwd{};
+    int toChild[2], fromChild[2];
+    Check(pipe2(toChild, O_CLOEXEC) == 0 && pipe2(fromChild, O_CLOEXEC) == 0, "pipe");
+    m_pid = fork();
+    if (m_pid == 0) {
+        close(toChild[1]);
+        close(fromChild[0]);
+        if (asNobody && !DropTo(nobody))
+            _exit(5);
+        HoldInChild(path.c_str(), kind, fromChild[1], toChild[0]);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    m_toChild = toChild[1];
+    if (m_pid > 0) {
+        // A lease's break signal may cut the wait short: wait again.
+        pollfd fd{fromChild[0], POLLIN, 0};
+        int polled;
+        while ((polled = poll(&fd, 1, 30000)) < 0 && errno == EINTR) {
+        }
+        char byte = 0;
+        m_ready = polled == 1 && read(fromChild[0], &byte, 1) == 1 && byte == 'r';
+    }
+    close(fromChild[0]);
+}
+
+ChildHolder::~ChildHolder()
+{
+    if (m_toChild >= 0)
+        close(m_toChild);
+    if (m_pid > 0)
+        waitpid(m_pid, nullptr, 0);
+}
+
+int RunInChild(int (*fn)(void *), void *arg)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(fn(arg));
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 int RunAsNobody(int (*fn)(void *), void *arg)

@@ -59,6 +59,36 @@ class HeldFile
     bool m_ready = false;
 };
 
+// A forked child that holds the file without a descriptor a shell could give:
+// under a write lease, or through a mapping whose descriptor it closed.
+class ChildHolder
+{
+  public:
+    enum Kind {
+        WriteLease,      // a write lease on a read-only descriptor; the break is ignored
+        ReadMapping,     // a shared read-only mapping, descriptor closed
+        WritableMapping, // a shared writable mapping, descriptor closed, first byte written
+        // the same, with both time stamps put back to 1000000 s before the descriptor is closed
+        WritableMappingTimesPutBack,
+    };
+    // `asNobody`: the child drops to the user "nobody" first (needs root).
+    ChildHolder(const std::string &path, Kind kind, bool asNobody = false);
+    ~ChildHolder();
+    ChildHolder(const ChildHolder &) = delete;
+    ChildHolder &operator=(const ChildHolder &) = delete;
+
+    bool Ready() const { return m_ready; }
+
+  private:
+    pid_t m_pid = -1;
+    int m_toChild = -1;
+    bool m_ready = false;
+};
+
+// Runs fn in a forked child (only system calls in fn: the parent has threads)
+// and returns its exit code, or -1 when it died.
+int RunInChild(int (*fn)(void *), void *arg);
+
 // Runs fn in a child process under the user "nobody" and returns its exit code
 // (or -1 when the child could not drop its rights or died).
 int RunAsNobody(int (*fn)(void *), void *arg);

@@ -2,6 +2,7 @@
 #include "DialogFixture.h"
 
 #include "res/StringTable.h"
+#include "tests/platform/TestFiles.h"
 
 #include <QDir>
 #include <QProcess>
@@ -81,6 +82,21 @@ TEST_F(DialogTest, PreCheckOfAFileAnotherProcessHoldsSaysInUseAndStartsNothing)
     holder.waitForFinished(30000);
     QTest::keyClick(Path(), Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ResultText() == Md5("held"); }, 30000)) << "free again";
+}
+
+TEST_F(DialogTest, PreCheckOfAFileUnderAnotherProgramsLeaseSaysInUse)
+{
+    // The test open does not wait for the lease's break: it "would block".
+    const std::string file = MakeFile("leased.txt", "leased");
+    {
+        testfiles::ChildHolder holder(file, testfiles::ChildHolder::WriteLease);
+        ASSERT_TRUE(holder.Ready());
+        dlg->SetDlgItemText(IDC_PATH, file);
+        dlg->SetDlgItemText(IDC_MD5, "before");
+        EXPECT_EQ(dlg->CheckFile(), 0);
+        EXPECT_EQ(ResultText(), res::LoadString(IDS_IN_USE));
+    }
+    EXPECT_EQ(dlg->CheckFile(), 1) << "free again";
 }
 
 TEST_F(DialogTest, PreCheckFailureOutsideTheFourCausesEmptiesTheBox)

@@ -1,0 +1,58 @@
+#include "platform/sys/WriteWatch.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace sys::detail {
+
+int StartWriteWatch(int fd)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0)
+        return -1;
+    // By the open descriptor, not the path: the name may since name another file.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (inotify_add_watch(watch, self.c_str(), IN_MODIFY | IN_CLOSE_WRITE) < 0) {
+        close(watch);
+        return -1;
+    }
+    return watch;
+}
+
+WatchReport ReadWriteWatch(int watch)
+{
+    if (watch < 0)
+        return WatchReport::Lost;
+    WatchReport report = WatchReport::Quiet;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(watch, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 && errno != EAGAIN ? WatchReport::Lost : report;
+        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= got;) {
+            inotify_event event;
+            std::memcpy(&event, buffer + at, sizeof event);
+            // Only writes are asked for: more than the queue holds is many writes.
+            if (event.mask & IN_Q_OVERFLOW)
+                return WatchReport::Written;
+            if (event.mask & (IN_IGNORED | IN_UNMOUNT))
+                return WatchReport::Lost;
+            if (event.mask & (IN_MODIFY | IN_CLOSE_WRITE))
+                report = WatchReport::Written;
+            at += ssize_t(sizeof(inotify_event)) + ssize_t(event.len);
+        }
+    }
+}
+
+void StopWriteWatch(int watch)
+{
+    if (watch >= 0)
+        close(watch);
+}
+
+} // namespace sys::detail
