@@ -12,7 +12,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
   flags=(-DSUMVERA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   # A leak in our own code fails the run; tools/lsan.supp lists only leaks
-  # inside system libraries (font configuration, Qt's platform plugins).
+  # inside system libraries (the session bus library, font configuration).
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

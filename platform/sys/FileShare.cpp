@@ -49,7 +49,7 @@ bool IsNumber(const char *name, long *value)
 
 bool OpenForWriting(int processDir, const char *number)
 {
-    char name[64];
+    char name[sizeof "fdinfo/" + 256]; // room for any directory entry's name
     std::snprintf(name, sizeof name, "fdinfo/%s", number);
     const int fd = openat(processDir, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
