@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct CDigestProgress;
+
 // The main dialog as its calculation worker sees it. Every call comes from the worker
 // thread; ShowResult and EnableCommands are carried out by the window thread while the
 // worker waits.
@@ -20,6 +22,8 @@ class CCalculationJob
     virtual void EnableCommands(bool bEnable) = 0;
     // Marks the job idle.
     virtual void ClearWorker() = 0;
+    // Where the digest counts its bytes and looks for a stop request; null: nowhere.
+    virtual CDigestProgress *GetProgress() const { return nullptr; }
 
     // The file's digest as 32 lowercase hex digits, or the engine's error text.
     std::string ComputeDigestText(std::string strPath) const;
