@@ -33,7 +33,7 @@ poll() {
   done
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 poll 30 grep -q '[0-9]' "$work/display" || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
@@ -51,14 +51,18 @@ for round in $(seq 1 "$rounds"); do
   app_pid=$!
   wid=''
   window() { wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1); [ -n "$wid" ]; }
-  poll 60 window '^QuenloSumverav1\.0$' || { echo "round $round: no window"; exit 1; }
+  poll 60 window '^QuenloSumverav1\.0$' || { echo "round $round: no window"; cat "$work/sumvera.log"; exit 1; }
   xdotool windowfocus --sync "$wid" 2>/dev/null
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # The path box: 54 + 176/2 units across, 4 + 14/2 units below the 80-pixel banner.
   xdotool mousemove --window "$wid" $((WIDTH * 142 / 267)) $((80 + (HEIGHT - 80) * 11 / 70)) click 1
   xdotool type --delay 10 -- "$big"
   xdotool key --clearmodifiers Return
-  poll 30 window '^[0-9]+% - QuenloSumverav1\.0$' || { echo "round $round: no progress in the title"; exit 1; }
+  poll 30 window '^[0-9]+% - QuenloSumverav1\.0$' || {
+    echo "round $round: no progress in the title"
+    cat "$work/sumvera.log"
+    exit 1
+  }
   sleep 1 # well into the digest
   progress=$(xdotool getwindowname "$wid" 2>/dev/null)
   start=$(now)

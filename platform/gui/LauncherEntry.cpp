@@ -32,8 +32,14 @@ CLauncherEntry::~CLauncherEntry()
 
 void CLauncherEntry::SetProgress(double fraction)
 {
-    if (Send(qBound(0.0, fraction, 1.0), true))
+    fraction = qBound(0.0, fraction, 1.0);
+    // A bar a few hundred pixels long: a step below half a per cent does not show.
+    if (m_bShown && qAbs(fraction - m_dShown) < 0.005)
+        return;
+    if (Send(fraction, true)) {
         m_bShown = true;
+        m_dShown = fraction;
+    }
 }
 
 void CLauncherEntry::Clear()

@@ -15,7 +15,7 @@ class CLauncherEntry
     CLauncherEntry(const CLauncherEntry &) = delete;
     CLauncherEntry &operator=(const CLauncherEntry &) = delete;
 
-    // Shows the bar at the share done, 0 to 1.
+    // Shows the bar at the share done, 0 to 1; a step too small to see is not sent.
     void SetProgress(double fraction);
     // Takes the bar away, if it was shown.
     void Clear();
@@ -30,5 +30,6 @@ class CLauncherEntry
 
     QString m_appUri;
     bool m_bShown = false;
+    double m_dShown = 0; // the share last sent
     bool m_bNoBus = false;
 };

@@ -44,7 +44,8 @@ TEST(LauncherEntry, SignalsProgressThenClearsItAndWithoutABusDoesNothing)
     {
         CLauncherEntry entry(QStringLiteral("sumvera.desktop"));
         entry.SetProgress(0.37);
-        entry.SetProgress(1.5); // beyond the end: a full bar
+        entry.SetProgress(0.372); // too small a step to see: not sent
+        entry.SetProgress(1.5);   // beyond the end: a full bar
         entry.Clear();
         entry.Clear(); // once cleared, nothing more
     }
