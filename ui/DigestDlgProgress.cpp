@@ -5,6 +5,7 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 
+#include <QCursor>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolTip>
