@@ -3,8 +3,10 @@
 // Digests FILE with the engine N times (default 5) and, interleaved with those
 // runs, hashes as many bytes of an in-memory buffer with the same MD5 provider:
 // the most this CPU can hash. Prints the result, the size, both medians in MB/s
-// (10^6 bytes) and their ratio.
+// (10^6 bytes) and their ratio. The engine counts its bytes and checks for a stop
+// request as it does under the window.
 
+#include "digest/DigestProgress.h"
 #include "digest/FileDigest.h"
 #include "platform/sys/Md5Provider.h"
 
@@ -108,9 +110,11 @@ int main(int argc, char **argv)
 
     std::string result;
     std::vector<double> engine, limit;
+    CDigestProgress progress;
     for (int run = 0; run < repeat; ++run) {
         const Clock::time_point start = Clock::now();
         CFileDigest digest;
+        digest.SetProgress(&progress);
         result = digest.DigestFile(path);
         engine.push_back(Seconds(start));
         limit.push_back(HashFromMemory(buffer, bytes));

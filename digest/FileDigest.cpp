@@ -1,5 +1,6 @@
 #include "digest/FileDigest.h"
 
+#include "digest/DigestProgress.h"
 #include "digest/FileErrorText.h"
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/LastError.h"
@@ -61,6 +62,10 @@ const std::string &CFileDigest::DigestFile(const std::string &path)
     std::uint32_t sizeHigh = 0;
     const std::uint32_t sizeLow = sys::GetFileSize(file, &sizeHigh);
     const std::uint64_t size = (std::uint64_t(sizeHigh) << 32) | sizeLow;
+    if (m_pProgress) {
+        m_pProgress->m_nBytesDone.store(0, std::memory_order_relaxed);
+        m_pProgress->m_nBytesTotal.store(size, std::memory_order_relaxed);
+    }
 
     sys::MappingObject *mapping = sys::CreateFileMappingA(file);
     if (!mapping) {
@@ -119,6 +124,18 @@ const std::string &CFileDigest::DigestFile(const std::string &path)
         sys::UnmapViewOfFile(view);
         offset += bytes;
         remaining -= bytes;
+        if (m_pProgress) {
+            m_pProgress->m_nBytesDone.store(offset, std::memory_order_relaxed);
+            // Asked to stop (the window is closing): no more views, nothing to show.
+            if (remaining > 0 && m_pProgress->m_bStop.load(std::memory_order_relaxed)) {
+                m_strResult.clear();
+                sys::CryptDestroyHash(hash);
+                sys::CryptReleaseContext(context);
+                sys::CloseHandle(mapping);
+                sys::CloseHandle(file);
+                return m_strResult;
+            }
+        }
     }
 
     // Nor does Linux stop a writer: a file that changed while it was read

@@ -2,6 +2,7 @@
 
 #include <string>
 
+struct CDigestProgress;
 struct CFileException;
 
 // The MD5 digest (RFC 1321) of a file or a text, as 32 lowercase hex digits,
@@ -25,5 +26,13 @@ class CFileDigest
     // The message for a failed open, as the pre-check words it.
     void SetFileErrorText(const CFileException &e);
 
+    // Whom DigestFile tells its bytes hashed and asks whether to stop (null: nobody).
+    // A stopped digest releases what it holds in the usual order and leaves the
+    // result empty.
+    void SetProgress(CDigestProgress *pProgress) { m_pProgress = pProgress; }
+
     std::string m_strResult;
+
+  private:
+    CDigestProgress *m_pProgress = nullptr;
 };

@@ -9,6 +9,7 @@ std::string
 CCalculationJob::ComputeDigestText(std::string strPath) const // NOLINT(performance-unnecessary-value-param)
 {
     CFileDigest digest;
+    digest.SetProgress(GetProgress());
     return digest.DigestFile(strPath);
 }
 

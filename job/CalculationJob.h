@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct CDigestProgress;
+
 // The main dialog as its calculation worker sees it. Every call comes from the worker
 // thread; ShowResult and EnableCommands are carried out by the window thread while the
 // worker waits.
@@ -23,6 +25,8 @@ class CCalculationJob
     virtual void EnableCommands(bool bEnable) = 0;
     // Marks the job idle.
     virtual void ClearWorker() = 0;
+    // Where the digest counts its bytes and looks for a stop request; null: nowhere.
+    virtual CDigestProgress *GetProgress() const { return nullptr; }
     // Keeps the digests that checksum files beside the file give for it, for the result
     // box to be compared with when the text is shown; called before ShowResult, and only
     // after a digest.

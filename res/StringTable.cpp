@@ -25,6 +25,14 @@ constexpr std::pair<unsigned, const char *> kStrings[] = {
     {IDS_IN_USE, "文件正被其他程序使用，请稍后再重试！"},
     {IDS_CALCULATING, "正在计算中,请稍候..."},
     {IDS_BUSY, "正在计算上一个文件，请稍候..."},
+    {IDS_PROGRESS_TITLE, "%1% - %2"},
+    {IDS_PROGRESS_DONE, "已计算：%1 / %2（%3%）"},
+    {IDS_PROGRESS_SPEED, "速度：%1 MB/s"},
+    {IDS_PROGRESS_SPEED_UNKNOWN, "速度：正在估算..."},
+    {IDS_PROGRESS_TIME_LEFT, "剩余时间：约%1"},
+    {IDS_PROGRESS_SECONDS, "%1秒"},
+    {IDS_PROGRESS_MINUTES, "%1分%2秒"},
+    {IDS_PROGRESS_HOURS, "%1小时%2分"},
     // The verdict on a digest, in the result box's tooltip: %1 the checksum file's name or
     // the expected digest, %2 the expected digest.
     {IDS_VERDICT_CLIPBOARD_MATCH, "与剪贴板中的 MD5 相符"},

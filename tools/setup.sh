@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-wayland qt6-translations-l10n libgl-dev libssl-dev libgtest-dev
   fonts-noto-cjk
-  xvfb xdotool xclip x11-utils xauth
+  xvfb xdotool xclip x11-utils xauth dbus-daemon
   desktop-file-utils appstream
   locales libc-l10n
 )

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "banner/SideBanner.h"
+#include "digest/DigestProgress.h"
 #include "job/CalculationJob.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Icon.h"
+#include "platform/gui/LauncherEntry.h"
 #include "platform/gui/ToolTipCtrl.h"
 #include "platform/gui/WinThread.h"
+#include "ui/ProgressText.h"
 #include "ui/ResultEdit.h"
 #include "verify/Verdict.h"
 
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class QTimer;
 struct CFileException;
 
 // The main dialog: a path box with a browse button, Calculate, Exit and Help, the
@@ -47,6 +51,9 @@ class CDigestDlg : public CDialog, public CCalculationJob
     HICON OnQueryDragIcon() const;
     // The Help tip, for those who look at it from outside.
     const CToolTipCtrl &GetToolTip() const { return m_tooltip; }
+    // What the running digest counts, for those who watch it from outside.
+    const CDigestProgress &GetDigestProgress() const { return m_progress; }
+    bool IsShowingProgress() const { return m_bShowingProgress; }
 
     void OnCommand(int nID, unsigned nCode) override;
 
@@ -87,6 +94,17 @@ class CDigestDlg : public CDialog, public CCalculationJob
     void OnClipboardChange();
     std::optional<std::string> ClipboardDigest() const;
 
+    CDigestProgress *GetProgress() const override { return &m_progress; }
+
+    // A long digest's progress, sampled on a timer: the result box's fill, the title's
+    // percentage, the result box's tooltip and the taskbar entry.
+    void BeginProgress();
+    void UpdateProgress();
+    void EndProgress();
+    // The focus kept across a calculation, off the buttons that it disables.
+    void KeepFocus();
+    void RestoreFocus();
+
     CResultEdit m_editResult;
     HICON m_hIcon;
     CSideBanner m_banner;
@@ -103,4 +121,12 @@ class CDigestDlg : public CDialog, public CCalculationJob
     std::vector<verify::Expected> m_foundForShown;
     // Our own copy out of the result box, where the platform cannot say who owns the clipboard.
     QPointer<const QMimeData> m_pOwnCopy;
+
+    // Written by the worker's digest, sampled by the window; asked to stop on closing.
+    mutable CDigestProgress m_progress;
+    bool m_bShowingProgress = false;
+    QTimer *m_pProgressTimer = nullptr;
+    CTransferRate m_rate;
+    CLauncherEntry m_launcher{QStringLiteral("sumvera.desktop")};
+    QPointer<QWidget> m_pFocusBefore;
 };

@@ -15,12 +15,16 @@ void CDigestDlg::StartCalculation()
 
     DropVerdict(); // it spoke of the last file
     m_strPath = strPath;
+    KeepFocus();
     EnableCommands(false);
+    m_progress.Reset();
     CWinThread *pWorker = AfxBeginThread(CalculationThreadProc, static_cast<CCalculationJob *>(this));
     // The record deletes itself when the worker ends, so closing waits on the end state,
     // taken now: the worker cannot end before this thread has served its hand-over.
     m_pWorkerEnd = pWorker ? pWorker->GetEnd() : nullptr;
     m_pWorker = pWorker;
+    if (pWorker)
+        BeginProgress();
 }
 
 void CDigestDlg::EnableCommands(bool bEnable)
@@ -28,6 +32,8 @@ void CDigestDlg::EnableCommands(bool bEnable)
     SendToWindow([this, bEnable] {
         EnableWindow(GetDlgItem(IDC_BROWSE), bEnable);
         EnableWindow(GetDlgItem(IDOK), bEnable);
+        if (bEnable)
+            RestoreFocus();
     });
 }
 
@@ -49,6 +55,7 @@ bool CDigestDlg::IsClosing() const
 void CDigestDlg::ShowResult()
 {
     SendToWindow([this] {
+        EndProgress();
         SetDlgItemText(IDC_MD5, m_strResult);
         ShowVerdict();
     });
@@ -65,6 +72,9 @@ void CDigestDlg::OnDestroy()
     // so the wait below always ends.
     CDialog::OnDestroy();
     m_bClosing = true;
+    // Nobody will see the digest: it stops before its next view, so the wait is short.
+    m_progress.RequestStop();
+    EndProgress();
     if (m_pWorker && m_pWorkerEnd)
         m_pWorkerEnd->Wait();
 }

@@ -6,6 +6,8 @@
 #include "platform/gui/Font.h"
 #include "verify/Verdict.h"
 
+#include <QColor>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 
@@ -27,13 +29,21 @@ class CResultEdit : public CEdit
     void ClearVerdict();
     bool HasVerdict() const { return m_nVerdict != VerdictNone; }
 
+    // A running digest's share done, 0 to 1, drawn as a fill from the left behind the
+    // text until cleared. Without it the box looks as it always does.
+    void SetProgress(double fraction);
+    void ClearProgress();
+    bool HasProgress() const { return m_dProgress >= 0; }
+
   protected:
     void PreSubclassWindow() override;
     HBRUSH CtlColor(CDC *pDC, unsigned nCtlColor) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     enum Verdict { VerdictNone, VerdictMatch, VerdictMismatch };
     HBRUSH VerdictColours(CDC *pDC) const;
+    void PaintProgress();
 
     COLORREF m_crText;
     CBrush m_brBack; // the button face of the moment the box was made
@@ -42,4 +52,9 @@ class CResultEdit : public CEdit
     CBrush m_brVerdict;
     QPointer<QWidget> m_pMark;
     QString m_strPlainToolTip, m_strPlainDescription;
+    double m_dProgress = -1; // below 0: no progress
 };
+
+// The progress fill's colour: a light tint of the palette's highlight, light enough for
+// the blue text whatever the palette.
+QColor ProgressTint(const QPalette &palette);

@@ -100,11 +100,11 @@ TEST_F(DialogTest, ClosingDuringAJobWaitsStoresTheTextAndShowsNothing)
     const auto end = dlg->GetWorkerEnd();
     ASSERT_TRUE(end);
 
-    dlg->DestroyWindow(); // the worker is far from done: this waits for it
+    dlg->DestroyWindow(); // the worker is far from done: this stops it and waits for it
     EXPECT_TRUE(end->HasEnded());
     EXPECT_EQ(end->ExitCode(), 1u) << "it found the window closing";
     EXPECT_TRUE(dlg->IsCalculating()) << "the job is left as it was";
-    EXPECT_EQ(dlg->GetStoredResult(), kZeros256MiB);
+    EXPECT_EQ(dlg->GetStoredResult(), "") << "a stopped digest stores no digest";
     EXPECT_EQ(ResultText(), res::LoadString(IDS_CALCULATING)) << "never shown";
     EXPECT_FALSE(dlg->isVisible());
 }

@@ -1,0 +1,65 @@
+// The result box's progress fill, drawn between its background and its text.
+#include "ui/ResultEdit.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The fill's width inside the frame, in pixels.
+int FillWidth(const QLineEdit *edit, double fraction)
+{
+    const int inside = edit->width() - 2;
+    return inside > 0 ? int(std::lround(inside * fraction)) : 0;
+}
+
+} // namespace
+
+QColor ProgressTint(const QPalette &palette)
+{
+    // The highlight's hue at a fixed lightness and saturation: light enough that every hue
+    // stands at least 4.5 : 1 against pure blue, coloured enough to show on a light face.
+    const int hue = palette.color(QPalette::Highlight).hslHue();
+    return QColor::fromHsl(hue >= 0 ? hue : 210, 153, 217).toRgb();
+}
+
+void CResultEdit::SetProgress(double fraction)
+{
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    QLineEdit *edit = GetSafeHwnd();
+    const bool moved = !HasProgress() || !edit || FillWidth(edit, fraction) != FillWidth(edit, m_dProgress);
+    m_dProgress = fraction;
+    if (moved && edit)
+        edit->update();
+}
+
+void CResultEdit::ClearProgress()
+{
+    if (!HasProgress())
+        return;
+    m_dProgress = -1;
+    if (QLineEdit *edit = GetSafeHwnd())
+        edit->update();
+}
+
+bool CResultEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool swallowed = CEdit::eventFilter(watched, event);
+    // Over the background the base laid down, under the text the control draws next.
+    if (HasProgress() && event->type() == QEvent::Paint && watched == GetSafeHwnd())
+        PaintProgress();
+    return swallowed;
+}
+
+void CResultEdit::PaintProgress()
+{
+    QLineEdit *edit = GetSafeHwnd();
+    const int width = FillWidth(edit, m_dProgress);
+    if (width <= 0)
+        return;
+    QPainter painter(edit);
+    painter.fillRect(QRect(1, 1, width, edit->height() - 2), ProgressTint(edit->palette()));
+}
