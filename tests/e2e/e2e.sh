@@ -46,7 +46,7 @@ poll() {
 }
 
 # A display of our own: Xvfb picks a free number and writes it to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 poll 30 grep -q '[0-9]' "$work/display" || { cat "$work/xvfb.log"; die "Xvfb did not start"; }
 export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
