@@ -74,7 +74,9 @@ void CDigestDlg::OnDestroy()
     m_bClosing = true;
     // Nobody will see the digest: it stops before its next view, so the wait is short.
     m_progress.RequestStop();
-    EndProgress();
+    // Nothing between the flag and this test: a worker released just now must still be
+    // seen as recorded, or the window would go before it has ended.
     if (m_pWorker && m_pWorkerEnd)
         m_pWorkerEnd->Wait();
+    EndProgress();
 }
