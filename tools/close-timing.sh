@@ -14,41 +14,18 @@ for tool in Xvfb xdotool truncate; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (tools/setup.sh installs it)"; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb_pid='' app_pid=''
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-poll() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-poll 30 grep -q '[0-9]' "$work/display" || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+poll_every=0.05
+source "$here/tools/private-display.sh"
+private_display 1280x1024 || { echo "Xvfb did not start"; exit 1; }
 
 big="$work/huge.bin"
 truncate -s 1T "$big"
-mkdir -m 700 "$work/run"
 
 now() { date +%s%N; }
 times=()
 for round in $(seq 1 "$rounds"); do
-  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" \
-    QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96 LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 \
-    "$prog" >"$work/sumvera.log" 2>&1 &
-  app_pid=$!
+  : >"$work/sumvera.log"
+  run_program "$work/sumvera.log"
   wid=''
   window() { wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1); [ -n "$wid" ]; }
   poll 60 window '^QuenloSumverav1\.0$' || { echo "round $round: no window"; cat "$work/sumvera.log"; exit 1; }

@@ -33,34 +33,9 @@ if [ ${#need[@]} -ne 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
 
-work=$(mktemp -d)
-xvfb_pid='' app_pid=''
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-poll() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.2
-  done
-}
-
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-poll 30 grep -q '[0-9]' "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
-
-mkdir -m 700 "$work/run"
-env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" \
-  QT_SCALE_FACTOR="$scale" QT_FONT_DPI=96 LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 "$prog" >"$work/log" 2>&1 &
-app_pid=$!
+source tools/private-display.sh
+private_display 1600x1200 || { echo "Xvfb did not start" >&2; exit 1; }
+run_program "$work/log"
 
 wid=''
 window_shown() {

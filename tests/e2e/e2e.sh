@@ -16,15 +16,7 @@ if [ ${#missing[@]} -ne 0 ]; then
   exit 77
 fi
 
-work=$(mktemp -d)
-xvfb_pid='' app_pid=''
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../tools/private-display.sh"
 
 die() {
   echo "FAIL: $*"
@@ -35,31 +27,11 @@ die() {
   exit 1
 }
 
-# Polls a command until it succeeds or the deadline (seconds) passes.
-poll() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.2
-  done
-}
-
-# A display of our own: Xvfb picks a free number and writes it to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-poll 30 grep -q '[0-9]' "$work/display" || { cat "$work/xvfb.log"; die "Xvfb did not start"; }
-export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+private_display 1280x1024 || { cat "$work/xvfb.log"; die "Xvfb did not start"; }
 echo "display $DISPLAY"
 
-mkdir -m 700 "$work/run"
 # Starts the program with the given arguments; its output goes to the log.
-start_program() {
-  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" \
-    QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96 LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 \
-    "$prog" "$@" >>"$work/sumvera.log" 2>&1 &
-  app_pid=$!
-}
+start_program() { run_program "$work/sumvera.log" "$@"; }
 start_program
 
 # Ended: gone, or a zombie waiting for us to collect it.

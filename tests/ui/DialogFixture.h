@@ -3,8 +3,10 @@
 #include "res/resource.h"
 #include "ui/DigestDlg.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,3 +48,6 @@ class DialogTest : public ::testing::Test
     std::unique_ptr<CDigestDlg> dlg;
     QTemporaryDir dir;
 };
+
+// Pixels of the area that have the colour (alpha ignored), on a grabbed image.
+int CountColour(const QImage &image, const QRect &area, QRgb colour);

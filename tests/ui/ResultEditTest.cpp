@@ -16,15 +16,6 @@ QImage Shot(QWidget *w)
     return w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-int CountColour(const QImage &image, const QRect &area, QRgb colour)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-    return n;
-}
-
 // Pixels that are no mix of the face and pure blue.
 int CountOffBlend(const QImage &image, const QRect &area, QRgb face)
 {

@@ -20,15 +20,6 @@ const char *const kOther = "900150983cd24fb0d6963f7d28e17f72";
 
 enum class Look { None, Match, Mismatch };
 
-int CountColour(const QImage &image, const QRect &area, QRgb colour)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-    return n;
-}
-
 QString Words(unsigned id)
 {
     return QString::fromStdString(res::LoadString(id));
