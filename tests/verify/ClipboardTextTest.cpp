@@ -61,3 +61,104 @@ TEST(ClipboardText, AHugeTextIsNoEvidence)
     text.append(100, ' ');
     EXPECT_EQ(verify::DigestInText(text), std::nullopt) << "over the limit";
 }
+
+namespace {
+
+using verify::Algorithm;
+
+const std::string kSha1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
+const std::string kSha1Other = "a9993e364706816aba3e25717850c26c9cd0d89d";
+const std::string kSha256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+const std::string kSha256Other = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+const std::string kSha512 = "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce"
+                            "47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e";
+
+std::string Upper(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'a' && c <= 'f')
+            c = char(c - 'a' + 'A');
+    return s;
+}
+
+using Found = std::vector<std::pair<Algorithm, std::string>>;
+
+Found Pairs(const std::vector<verify::Expected> &expected)
+{
+    Found found;
+    for (const verify::Expected &e : expected) {
+        EXPECT_EQ(e.source, verify::Source::Clipboard);
+        EXPECT_EQ(e.name, "");
+        found.emplace_back(e.algorithm, e.digest);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(ClipboardText, EachAlgorithmByItsLength)
+{
+    const std::string md5 = kDigest;
+    struct AlgorithmRow
+    {
+        const char *what;
+        std::string text;
+        Found found;
+    };
+    const AlgorithmRow rows[] = {
+        {"SHA-1", kSha1, {{Algorithm::Sha1, kSha1}}},
+        {"SHA-256", kSha256, {{Algorithm::Sha256, kSha256}}},
+        {"SHA-512", kSha512, {{Algorithm::Sha512, kSha512}}},
+        {"SHA-256, upper case", Upper(kSha256), {{Algorithm::Sha256, kSha256}}},
+        {"SHA-512, a label", "SHA512 校验值：" + kSha512 + "。", {{Algorithm::Sha512, kSha512}}},
+        {"SHA-256, a GNU line", kSha256 + "  debian-12.iso\r\n", {{Algorithm::Sha256, kSha256}}},
+        {"SHA-256, a BSD line", "SHA256 (debian-12.iso) = " + kSha256, {{Algorithm::Sha256, kSha256}}},
+        {"SHA-1, the same run twice", kSha1 + "\n" + Upper(kSha1), {{Algorithm::Sha1, kSha1}}},
+        {"one of each, in any order",
+         kSha512 + "\n" + kSha256 + "\n" + md5 + "\n" + kSha1,
+         {{Algorithm::Md5, md5}, {Algorithm::Sha1, kSha1}, {Algorithm::Sha256, kSha256}, {Algorithm::Sha512, kSha512}}},
+        {"two SHA-256 runs: none for SHA-256, the SHA-1 stays",
+         kSha256 + "  a.iso\n" + kSha256Other + "  b.iso\n" + kSha1,
+         {{Algorithm::Sha1, kSha1}}},
+        {"two SHA-1 runs beside one MD5", kSha1 + " " + kSha1Other + " " + md5, {{Algorithm::Md5, md5}}},
+        {"39 digits", kSha1.substr(1), {}},
+        {"63 digits", kSha256.substr(1), {}},
+        {"65 digits", kSha256 + "0", {}},
+        {"127 digits", kSha512.substr(1), {}},
+        {"129 digits", kSha512 + "a", {}},
+        {"two SHA-256 glued: 128 digits are a SHA-512", kSha256 + kSha256Other,
+         {{Algorithm::Sha512, kSha256 + kSha256Other}}},
+        {"glued to a letter", "sha256:" + kSha256 + "x", {}},
+        {"glued to an underscore", "_" + kSha1, {}},
+        {"a SHA-256 split by a line break", kSha256.substr(0, 32) + "\n" + kSha256.substr(32),
+         {}}, // two different MD5-long runs: no MD5 either
+    };
+    for (const AlgorithmRow &row : rows)
+        EXPECT_EQ(Pairs(verify::DigestsInText(row.text)), row.found) << row.what;
+}
+
+TEST(ClipboardText, HostileBytesGiveWhatTheWordsSay)
+{
+    const std::string md5 = kDigest;
+    struct HostileRow
+    {
+        const char *what;
+        std::string text;
+        Found found;
+    };
+    const HostileRow rows[] = {
+        {"NULs around", std::string("\0\0", 2) + kSha256 + std::string("\0", 1), {{Algorithm::Sha256, kSha256}}},
+        {"a NUL inside", kSha256.substr(0, 10) + std::string("\0", 1) + kSha256.substr(10), {}},
+        {"lone carriage returns", "\r" + kSha1 + "\r\r", {{Algorithm::Sha1, kSha1}}},
+        {"invalid UTF-8 around", "\xff\xfe" + md5 + "\xc3", {{Algorithm::Md5, md5}}},
+        {"a cut UTF-8 sequence before", "\xe4\xb8" + kSha512, {{Algorithm::Sha512, kSha512}}},
+        {"only high bytes", std::string(1000, '\x80'), {}},
+        {"one huge hex word", std::string(500000, 'a'), {}},
+    };
+    for (const HostileRow &row : rows)
+        EXPECT_EQ(Pairs(verify::DigestsInText(row.text)), row.found) << row.what;
+
+    std::string huge(verify::kMaxClipboardText - kSha256.size(), ' ');
+    EXPECT_EQ(Pairs(verify::DigestsInText(huge + kSha256)), (Found{{Algorithm::Sha256, kSha256}})) << "at the limit";
+    EXPECT_EQ(Pairs(verify::DigestsInText(huge + " " + kSha256)), Found{}) << "one byte over the limit";
+}
