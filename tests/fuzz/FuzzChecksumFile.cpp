@@ -3,21 +3,12 @@
 #include "verify/ChecksumFile.h"
 #include "verify/ChecksumFiles.h"
 #include "verify/Digest.h"
+#include "Require.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string_view>
-
-namespace {
-
-void Require(bool bHolds)
-{
-    if (!bHolds)
-        __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

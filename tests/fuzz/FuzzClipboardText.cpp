@@ -1,21 +1,12 @@
 // Clipboard text as any program might offer it.
 #include "verify/ClipboardText.h"
 #include "verify/Digest.h"
+#include "Require.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-namespace {
-
-void Require(bool bHolds)
-{
-    if (!bHolds)
-        __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

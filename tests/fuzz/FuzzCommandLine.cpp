@@ -1,20 +1,11 @@
 // The command line: the input split at NULs into arguments, as execve passes them.
 #include "app/CommandLine.h"
+#include "Require.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace {
-
-void Require(bool bHolds)
-{
-    if (!bHolds)
-        __builtin_trap();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -1,6 +1,8 @@
 // Checksum-file contents: the GNU and BSD forms, escapes, and which lines speak of the file.
 #include "verify/ChecksumFile.h"
 
+#include "TestDigests.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -120,19 +122,11 @@ namespace {
 using verify::Algorithm;
 using verify::Digests;
 
-const std::string kSha1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
-const std::string kSha256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
-const std::string kSha256Other = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-const std::string kSha512 = "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce"
-                            "47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e";
-
-std::string Upper(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'f')
-            c = char(c - 'a' + 'A');
-    return s;
-}
+using testdigests::kSha1;
+using testdigests::kSha256;
+using testdigests::kSha256Other;
+using testdigests::kSha512;
+using testdigests::Upper;
 
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include "TestFiles.h"
 
+#include "TestDigests.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -135,10 +137,9 @@ namespace {
 
 using verify::Algorithm;
 
-const std::string kSha1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
-const std::string kSha256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
-const std::string kSha512 = "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce"
-                            "47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e";
+using testdigests::kSha1;
+using testdigests::kSha256;
+using testdigests::kSha512;
 
 std::string DigestOf(Algorithm algorithm)
 {

@@ -1,6 +1,8 @@
 // What the clipboard's text offers as the published digest.
 #include "verify/ClipboardText.h"
 
+#include "TestDigests.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -66,22 +68,21 @@ namespace {
 
 using verify::Algorithm;
 
-const std::string kSha1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
-const std::string kSha1Other = "a9993e364706816aba3e25717850c26c9cd0d89d";
-const std::string kSha256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
-const std::string kSha256Other = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-const std::string kSha512 = "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce"
-                            "47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e";
-
-std::string Upper(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'f')
-            c = char(c - 'a' + 'A');
-    return s;
-}
+using testdigests::kSha1;
+using testdigests::kSha1Other;
+using testdigests::kSha256;
+using testdigests::kSha256Other;
+using testdigests::kSha512;
+using testdigests::Upper;
 
 using Found = std::vector<std::pair<Algorithm, std::string>>;
+
+struct TextRow
+{
+    const char *what;
+    std::string text;
+    Found found;
+};
 
 Found Pairs(const std::vector<verify::Expected> &expected)
 {
@@ -99,13 +100,7 @@ Found Pairs(const std::vector<verify::Expected> &expected)
 TEST(ClipboardText, EachAlgorithmByItsLength)
 {
     const std::string md5 = kDigest;
-    struct AlgorithmRow
-    {
-        const char *what;
-        std::string text;
-        Found found;
-    };
-    const AlgorithmRow rows[] = {
+    const TextRow rows[] = {
         {"SHA-1", kSha1, {{Algorithm::Sha1, kSha1}}},
         {"SHA-256", kSha256, {{Algorithm::Sha256, kSha256}}},
         {"SHA-512", kSha512, {{Algorithm::Sha512, kSha512}}},
@@ -133,20 +128,14 @@ TEST(ClipboardText, EachAlgorithmByItsLength)
         {"a SHA-256 split by a line break", kSha256.substr(0, 32) + "\n" + kSha256.substr(32),
          {}}, // two different MD5-long runs: no MD5 either
     };
-    for (const AlgorithmRow &row : rows)
+    for (const TextRow &row : rows)
         EXPECT_EQ(Pairs(verify::DigestsInText(row.text)), row.found) << row.what;
 }
 
 TEST(ClipboardText, HostileBytesGiveWhatTheWordsSay)
 {
     const std::string md5 = kDigest;
-    struct HostileRow
-    {
-        const char *what;
-        std::string text;
-        Found found;
-    };
-    const HostileRow rows[] = {
+    const TextRow rows[] = {
         {"NULs around", std::string("\0\0", 2) + kSha256 + std::string("\0", 1), {{Algorithm::Sha256, kSha256}}},
         {"a NUL inside", kSha256.substr(0, 10) + std::string("\0", 1) + kSha256.substr(10), {}},
         {"lone carriage returns", "\r" + kSha1 + "\r\r", {{Algorithm::Sha1, kSha1}}},
@@ -155,7 +144,7 @@ TEST(ClipboardText, HostileBytesGiveWhatTheWordsSay)
         {"only high bytes", std::string(1000, '\x80'), {}},
         {"one huge hex word", std::string(500000, 'a'), {}},
     };
-    for (const HostileRow &row : rows)
+    for (const TextRow &row : rows)
         EXPECT_EQ(Pairs(verify::DigestsInText(row.text)), row.found) << row.what;
 
     std::string huge(verify::kMaxClipboardText - kSha256.size(), ' ');

@@ -1,6 +1,8 @@
 // The comparison: a match only when every source agrees.
 #include "verify/Verdict.h"
 
+#include "TestDigests.h"
+
 #include <gtest/gtest.h>
 
 using verify::Expected;
@@ -57,9 +59,9 @@ namespace {
 
 using verify::Algorithm;
 
-const std::string kSha1 = "da39a3ee5e6b4b0d3255bfef95601890afd80709";
-const std::string kSha256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
-const std::string kSha256Other = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+using testdigests::kSha1;
+using testdigests::kSha256;
+using testdigests::kSha256Other;
 const Expected kSha256Sums{Source::ChecksumFile, "SHA256SUMS", Algorithm::Sha256, kSha256};
 const Expected kSha256SumsOther{Source::ChecksumFile, "SHA256SUMS", Algorithm::Sha256, kSha256Other};
 const Expected kSha256Clip{Source::Clipboard, "", Algorithm::Sha256, kSha256};
