@@ -194,6 +194,12 @@ int WriteSameByteInPlaceAndRestoreTimes(void *t)
     return ok ? 0 : 1;
 }
 
+// touch's open first, which breaks the lease; then a write whose times are put back.
+int OpenWithoutBlockingThenWriteSameByte(void *t)
+{
+    return OpenForWritingWithoutBlocking(t) == 0 ? WriteSameByteInPlaceAndRestoreTimes(t) : 1;
+}
+
 int LeaseBreakSeconds()
 {
     std::ifstream in("/proc/sys/fs/lease-break-time");
@@ -274,6 +280,9 @@ TEST_P(FileChange, MetadataChangesKeepTheDigestContentChangesVoidIt)
         {"emptied and the same bytes written back, time stamps put back", RewriteSameAndRestoreTimes, false},
         {"a byte written over with its own value, time stamps put back", WriteSameByteInPlaceAndRestoreTimes,
          false},
+        // The lease is gone after the first open: the watch still sees the write.
+        {"opened for writing without blocking, then a byte written over, time stamps put back",
+         OpenWithoutBlockingThenWriteSameByte, false},
         // The kernel reports a modification time set alone as it reports a
         // write, and a file cut and grown back by name, its modification time
         // then put back, leaves the very same trace: it counts.
