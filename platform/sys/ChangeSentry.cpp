@@ -65,6 +65,11 @@ ChangeSentry::Outcome ChangeSentry::Check()
     // Without a watch nothing tells a writer's open from its writes.
     if (m_seen.lost)
         return leaseBroke || changeTimeMoved ? Outcome::BeingWritten : Outcome::Unchanged;
+    // With the lease held, touch's open is refused: a writer that closed the
+    // file really had it open for writing, and a change time that moved since
+    // may hide writes through a mapping already gone, their time put back.
+    if (leaseBroke && m_seen.writerClosed && changeTimeMoved)
+        return Outcome::BeingWritten;
     // The watch saw no write; only writes through a shared mapping raise none.
     // Look for one where a writer came by.
     if ((leaseBroke || changeTimeMoved || m_seen.writerClosed) &&

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <tuple>
@@ -109,7 +110,8 @@ int RewriteSameAndRestoreTimes(void *t)
 // held, though the try still breaks it), writes nothing and closes.
 int OpenForWritingWithoutBlocking(void *t)
 {
-    const int fd = open(static_cast<Target *>(t)->file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    const int fd =
+        open(static_cast<Target *>(t)->file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0)
         return errno == EWOULDBLOCK ? 0 : 1;
     close(fd);
@@ -198,6 +200,25 @@ int WriteSameByteInPlaceAndRestoreTimes(void *t)
 int OpenWithoutBlockingThenWriteSameByte(void *t)
 {
     return OpenForWritingWithoutBlocking(t) == 0 ? WriteSameByteInPlaceAndRestoreTimes(t) : 1;
+}
+
+// Writes the last view's first byte anew through a shared mapping, puts both
+// time stamps back and is gone, mapping and all, before the digest ends.
+int WriteThroughAMappingAndLeave(void *t)
+{
+    const Target &target = *static_cast<Target *>(t);
+    const int fd = open(target.file.c_str(), O_RDWR);
+    if (fd < 0)
+        return 1;
+    void *view = mmap(nullptr, G, PROT_READ | PROT_WRITE, MAP_SHARED, fd, off_t(2 * G));
+    const timespec times[2] = {kOld, kOld};
+    bool ok = view != MAP_FAILED;
+    if (ok) {
+        static_cast<char *>(view)[0] ^= 0x5a;
+        ok = munmap(view, G) == 0 && futimens(fd, times) == 0;
+    }
+    close(fd);
+    return ok ? 0 : 1;
 }
 
 int LeaseBreakSeconds()
@@ -369,6 +390,25 @@ TEST_P(FileChange, AWriterThroughAMappingThatPutTheTimesBackIsSeen)
     ASSERT_EQ(stat(m_target.file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, kOld.tv_sec) << "the writer put the modification time back";
     EXPECT_EQ(st.st_size, off_t(m_target.bytes.size()));
+}
+
+TEST_P(FileChange, AWriterThroughAMappingGoneBeforeTheEndIsSeenUnderTheLease)
+{
+    // Its writes raise no event and it leaves no mapping; only its open for
+    // writing, which touch never gets while the lease is held, and the change
+    // time that its putting back the times moved give it away.
+    if (std::get<0>(GetParam()))
+        GTEST_SKIP() << "without a lease, touch's open is no different from this writer's";
+    Prepare();
+    int changed = -1;
+    sys::seam::OnCall(Call::MapViewOfFile, 1,
+                      [&] { changed = testfiles::RunInChild(WriteThroughAMappingAndLeave, &m_target); });
+    EXPECT_EQ(Digest(), kBeingWritten);
+    ASSERT_EQ(changed, 0);
+    EXPECT_NE(testfiles::Md5HexOfFile(m_target.file), testfiles::Md5Hex(m_target.bytes));
+    struct stat st;
+    ASSERT_EQ(stat(m_target.file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, kOld.tv_sec) << "the writer put the modification time back";
 }
 
 TEST(LeaseSlot, EachOfManyDigestsReadsUnderALeaseAlsoAfterASpoiledOne)

@@ -324,8 +324,8 @@ bool ReadLeaseHeld(const std::string &path)
     Check(stat(path.c_str(), &st) == 0, "stat " + path);
     // "1: LEASE  ACTIVE    READ <pid> <major>:<minor>:<inode> 0 EOF", the device in hex
     char file[64];
-    std::snprintf(file, sizeof file, " %ld %02x:%02x:%llu ", long(getpid()), major(st.st_dev), minor(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino));
+    std::snprintf(file, sizeof file, " %ld %02x:%02x:%llu ", long(getpid()), major(st.st_dev),
+                  minor(st.st_dev), static_cast<unsigned long long>(st.st_ino));
     std::ifstream locks("/proc/locks");
     std::string line;
     while (std::getline(locks, line))
