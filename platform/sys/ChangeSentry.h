@@ -15,7 +15,8 @@
 // moved, or a shared writable mapping (writes through one raise no event). An
 // open for writing alone changes nothing: `touch` opens without blocking and
 // writes nothing, and its refused open still breaks the lease. So a broken
-// lease, or one never granted, only sends us looking for such a mapping.
+// lease, or one never granted, only sends us looking for such a mapping, or,
+// under the lease, for a writer's close with a moved change time.
 namespace sys::detail {
 
 class ChangeSentry
