@@ -1,12 +1,10 @@
 #include "platform/sys/FileMapping.h"
 
-#include "platform/sys/FileShare.h"
+#include "platform/sys/ChangeSentry.h"
 #include "platform/sys/LastError.h"
 #include "platform/sys/ReadAhead.h"
-#include "platform/sys/ReadLease.h"
 #include "platform/sys/TestSeam.h"
 #include "platform/sys/ViewGuard.h"
-#include "platform/sys/WriteWatch.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,26 +28,6 @@ constexpr std::size_t kGranularity = 65536;
 // Files up to this size are read without the helper thread.
 constexpr std::uint64_t kReadAheadFrom = std::uint64_t(1) << 20;
 
-// What a writer cannot help changing: the size and the modification time. The
-// change time also moves for a new mode, link, access time or extended
-// attribute, so it is only a last resort.
-struct Stamp
-{
-    std::uint64_t size;
-    timespec modified;
-    timespec changed;
-};
-
-bool Same(const timespec &a, const timespec &b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-Stamp StampOf(const struct stat &st)
-{
-    return Stamp{std::uint64_t(st.st_size), st.st_mtim, st.st_ctim};
-}
-
 void FailWithSeamErrno()
 {
     SetLastErrorFromErrno(seam::detail::FailErrno());
@@ -57,14 +35,11 @@ void FailWithSeamErrno()
 
 } // namespace
 
-// The open file, and how a writer would be noticed: by the read lease held
-// for as long as it is open or, where the kernel grants none, by a watch.
+// The open file, and what tells whether another program changed it meanwhile.
 struct FileObject
 {
     int fd;
-    Stamp opened;
-    bool leased;
-    int watch; // -1: none
+    detail::ChangeSentry sentry;
 };
 
 struct MappingObject
@@ -185,40 +160,24 @@ FileObject *CreateFileA(const std::string &path)
             SetLastErrorNotRegularFile();
         return nullptr;
     }
-    bool leased = false;
-    int watch = -1;
-    switch (detail::HoldReadLease(fd)) {
-    case detail::LeaseHold::Held:
-        leased = true;
-        break;
-    case detail::LeaseHold::Conflict:
+    FileObject *file = new (std::nothrow) FileObject{fd, {}};
+    if (!file) {
         close(fd);
-        SetLastErrorFileBeingWritten();
+        SetLastErrorFromErrno(ENOMEM);
         return nullptr;
-    case detail::LeaseHold::Refused:
-        watch = detail::StartWriteWatch(fd);
-        if (detail::HeldElsewhereByScan(fd, detail::ShareTest::ReadSharing)) {
-            detail::StopWriteWatch(watch);
-            close(fd);
-            SetLastErrorFileBeingWritten();
-            return nullptr;
-        }
-        break;
     }
-    auto giveUp = [&](int errnum) {
-        if (leased)
-            detail::ReleaseReadLease(fd);
-        detail::StopWriteWatch(watch);
+    const detail::ChangeSentry::Outcome began = file->sentry.Begin(fd);
+    if (began != detail::ChangeSentry::Outcome::Unchanged) {
+        const int error = file->sentry.Error();
+        file->sentry.End();
         close(fd);
-        SetLastErrorFromErrno(errnum);
+        delete file;
+        if (began == detail::ChangeSentry::Outcome::BeingWritten)
+            SetLastErrorFileBeingWritten();
+        else
+            SetLastErrorFromErrno(error);
         return nullptr;
-    };
-    // From here on the lease or the watch sees every writer.
-    if (fstat(fd, &st) != 0)
-        return giveUp(errno);
-    FileObject *file = new (std::nothrow) FileObject{fd, StampOf(st), leased, watch};
-    if (!file)
-        return giveUp(ENOMEM);
+    }
     Succeeded(Call::CreateFile);
     return file;
 }
@@ -336,46 +295,24 @@ bool UnmapViewOfFile(const void *view)
     return true;
 }
 
-namespace {
-
-bool FileWritten(const FileObject &file, const Stamp &now)
-{
-    const Stamp &then = file.opened;
-    if (now.size != then.size || !Same(now.modified, then.modified))
-        return true;
-    // An intact lease means that no one opened the file for writing or cut it.
-    if (file.leased)
-        return !detail::ReadLeaseIntact(file.fd);
-    switch (detail::ReadWriteWatch(file.watch)) {
-    case detail::WatchReport::Written:
-        return true;
-    case detail::WatchReport::Quiet:
-        // Writes through pages mapped beforehand raise no event; such a writer
-        // that put the modification time back still shows in /proc.
-        return !Same(now.changed, then.changed) &&
-               detail::HeldElsewhereByScan(file.fd, detail::ShareTest::ReadSharing);
-    case detail::WatchReport::Lost:
-        break;
-    }
-    // Nothing tells writes apart: any change counts.
-    return !Same(now.changed, then.changed);
-}
-
-} // namespace
-
 bool CheckFileUnchanged(FileObject *file)
 {
     if (!Enter(Call::CheckFileUnchanged)) {
         FailWithSeamErrno();
         return false;
     }
-    struct stat st;
-    if (!file || fstat(file->fd, &st) != 0) {
-        SetLastErrorFromErrno(file ? errno : EBADF);
+    if (!file) {
+        SetLastErrorFromErrno(EBADF);
         return false;
     }
-    if (FileWritten(*file, StampOf(st))) {
+    switch (file->sentry.Check()) {
+    case detail::ChangeSentry::Outcome::Unchanged:
+        break;
+    case detail::ChangeSentry::Outcome::BeingWritten:
         SetLastErrorFileBeingWritten();
+        return false;
+    case detail::ChangeSentry::Outcome::Failed:
+        SetLastErrorFromErrno(file->sentry.Error());
         return false;
     }
     Succeeded(Call::CheckFileUnchanged);
@@ -400,9 +337,7 @@ bool CloseHandle(FileObject *file)
     const bool told = Enter(Call::CloseFile);
     if (!file)
         return false;
-    if (file->leased)
-        detail::ReleaseReadLease(file->fd);
-    detail::StopWriteWatch(file->watch);
+    file->sentry.End();
     close(file->fd);
     delete file;
     if (told)

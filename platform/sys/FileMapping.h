@@ -38,12 +38,13 @@ const void *MapViewOfFile(MappingObject *mapping, std::uint32_t offsetHigh, std:
                           std::size_t bytes);
 bool UnmapViewOfFile(const void *view);
 
-// False, with the sharing-violation error, when another program wrote the file
-// since the open: its size or modification time moved, or someone opened it
-// for writing or cut it (the read lease broke). Where no lease was granted, a
-// watch for writes stands in, and the change time only where that fails too.
-// Changes of metadata alone (mode, links, access time, extended attributes, a
-// new file renamed over the path) keep the file unchanged.
+// False, with the sharing-violation error, when another program changed the
+// file's bytes since the open: a write or truncation was seen, its size or
+// modification time moved, or a shared writable mapping of it turned up after
+// someone opened it for writing. An open for writing that wrote nothing, and
+// changes of metadata alone (mode, links, time stamps put back as they were,
+// access time, extended attributes, a new file renamed over the path) keep
+// the file unchanged.
 bool CheckFileUnchanged(FileObject *file);
 
 bool CloseHandle(MappingObject *mapping);

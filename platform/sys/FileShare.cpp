@@ -97,7 +97,9 @@ bool OpenThere(int processDir, bool self, int fd, const struct stat &own, ShareT
 }
 
 // Whether one of the process's mappings shows the file (by device and inode):
-// any mapping for the exclusive test, a shared writable one for read sharing.
+// any mapping for the exclusive test, a shared writable one otherwise. A
+// private writable mapping ("rw-p", as every program has of its own binary and
+// libraries) writes only its own copies of the pages, never the file.
 // A mapping keeps the file open after its descriptor was closed, and writes to
 // its pages that are already dirty do not even move the modification time.
 bool MappedThere(int processDir, const struct stat &own, ShareTest test, std::string &maps)
@@ -158,7 +160,8 @@ void ScanSome(Scan &scan, std::size_t first, std::size_t step)
         const int processDir = openat(scan.proc, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (processDir < 0)
             continue;
-        if (OpenThere(processDir, scan.pids[i] == scan.self, scan.fd, scan.own, scan.test) ||
+        if ((scan.test != ShareTest::WritableMapping &&
+             OpenThere(processDir, scan.pids[i] == scan.self, scan.fd, scan.own, scan.test)) ||
             MappedThere(processDir, scan.own, scan.test, maps))
             scan.held.store(true);
         close(processDir);

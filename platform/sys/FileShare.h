@@ -8,7 +8,9 @@ namespace sys::detail {
 
 enum class ShareTest {
     Exclusive,   // any other open descriptor counts
-    ReadSharing, // only descriptors open for writing count
+    ReadSharing, // only descriptors open for writing, and shared writable mappings, count
+    // only shared writable mappings count: writes through them raise no event
+    WritableMapping,
 };
 
 // Whether a descriptor other than `fd` (a read-only descriptor of a regular

@@ -3,8 +3,8 @@
 // The engine keeps a read lease on the file for as long as it reads it. Any
 // other open for writing, or a truncation, then has to wait for us to give the
 // lease back: we do so at once, from a signal handler, and remember that the
-// file is being written. Changes of metadata (mode, links, times, extended
-// attributes, a rename) do not break a lease.
+// lease broke. Changes of metadata (mode, links, times, extended attributes, a
+// rename) do not break a lease.
 namespace sys::detail {
 
 enum class LeaseHold {

@@ -24,26 +24,27 @@ int StartWriteWatch(int fd)
 
 WatchReport ReadWriteWatch(int watch)
 {
-    if (watch < 0)
-        return WatchReport::Lost;
-    WatchReport report = WatchReport::Quiet;
+    WatchReport report;
+    if (watch < 0) {
+        report.lost = true;
+        return report;
+    }
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         const ssize_t got = read(watch, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            return got < 0 && errno != EAGAIN ? WatchReport::Lost : report;
+        if (got <= 0) {
+            report.lost |= got < 0 && errno != EAGAIN;
+            return report;
+        }
         for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= got;) {
             inotify_event event;
             std::memcpy(&event, buffer + at, sizeof event);
-            // Only writes are asked for: more than the queue holds is many writes.
-            if (event.mask & IN_Q_OVERFLOW)
-                return WatchReport::Written;
-            if (event.mask & (IN_IGNORED | IN_UNMOUNT))
-                return WatchReport::Lost;
-            if (event.mask & (IN_MODIFY | IN_CLOSE_WRITE))
-                report = WatchReport::Written;
+            // Like events in a row are merged: more than the queue holds is many writes.
+            report.written |= (event.mask & (IN_MODIFY | IN_Q_OVERFLOW)) != 0;
+            report.writerClosed |= (event.mask & IN_CLOSE_WRITE) != 0;
+            report.lost |= (event.mask & (IN_IGNORED | IN_UNMOUNT)) != 0;
             at += ssize_t(sizeof(inotify_event)) + ssize_t(event.len);
         }
     }

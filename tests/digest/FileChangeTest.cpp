@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
+
+extern char **environ;
 
 using sys::seam::Call;
 using sys::seam::ReadAhead;
@@ -103,6 +106,121 @@ int RewriteSameAndRestoreTimes(void *t)
     return ok ? 0 : 1;
 }
 
+// Opens for writing as `touch` does, without blocking (refused while a lease is
+// held, though the try still breaks it), writes nothing and closes.
+int OpenForWritingWithoutBlocking(void *t)
+{
+    const int fd =
+        open(static_cast<Target *>(t)->file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0)
+        return errno == EWOULDBLOCK ? 0 : 1;
+    close(fd);
+    return 0;
+}
+// Opens for reading and writing, waiting for the lease if there is one, and writes nothing.
+int OpenForWritingAndWriteNothing(void *t)
+{
+    const int fd = open(static_cast<Target *>(t)->file.c_str(), O_RDWR);
+    if (fd < 0)
+        return 1;
+    close(fd);
+    return 0;
+}
+// What `touch` does with the times: through its descriptor when the open was
+// granted, by name when it was refused.
+int TouchTimes(const Target &target, const timespec (&times)[2])
+{
+    const int fd = open(target.file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
+    const int set = fd >= 0 ? futimens(fd, times) : utimensat(AT_FDCWD, target.file.c_str(), times, 0);
+    if (fd >= 0)
+        close(fd);
+    return set == 0 ? 0 : 1;
+}
+int TouchAccessTime(void *t)
+{
+    const timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
+    return TouchTimes(*static_cast<Target *>(t), times);
+}
+int TouchSameModificationTime(void *t)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, kOld};
+    return TouchTimes(*static_cast<Target *>(t), times);
+}
+// The same time stamps set again by name, without an open.
+int SetSameTimesByName(void *t)
+{
+    const timespec times[2] = {kOld, kOld};
+    return utimensat(AT_FDCWD, static_cast<Target *>(t)->file.c_str(), times, 0) == 0 ? 0 : 1;
+}
+// The real `touch`, given the arguments before the file's name.
+int RunTouch(const Target &target, const char *option, const char *value)
+{
+    const char *const argv[] = {"touch", option, value, target.file.c_str(), nullptr};
+    const char *const noValue[] = {"touch", option, target.file.c_str(), nullptr};
+    execve("/usr/bin/touch", const_cast<char **>(value ? argv : noValue), environ);
+    return kUnsupported;
+}
+int RealTouchAccessTime(void *t)
+{
+    return RunTouch(*static_cast<Target *>(t), "-a", nullptr);
+}
+int RealTouchSameTimes(void *t)
+{
+    return RunTouch(*static_cast<Target *>(t), "-d@1000000", nullptr);
+}
+int RealTouchSameModificationTime(void *t)
+{
+    return RunTouch(*static_cast<Target *>(t), "-m", "-d@1000000");
+}
+// Never opens the file: the last view's bytes become zeros, the size and the
+// modification time end as they were.
+int CutGrowAndRestoreModificationTime(void *t)
+{
+    const Target &target = *static_cast<Target *>(t);
+    const timespec times[2] = {{0, UTIME_OMIT}, kOld};
+    const bool ok = truncate(target.file.c_str(), off_t(2 * G)) == 0 &&
+                    truncate(target.file.c_str(), off_t(target.bytes.size())) == 0 &&
+                    utimensat(AT_FDCWD, target.file.c_str(), times, 0) == 0;
+    return ok ? 0 : 1;
+}
+// A byte written over with its own value in place, times put back. The bytes
+// end as they were, but nothing short of reading them all again could tell:
+// a write counts.
+int WriteSameByteInPlaceAndRestoreTimes(void *t)
+{
+    const Target &target = *static_cast<Target *>(t);
+    const int fd = open(target.file.c_str(), O_WRONLY);
+    const timespec times[2] = {kOld, kOld};
+    const bool ok = fd >= 0 && pwrite(fd, &target.bytes[G], 1, off_t(G)) == 1 && futimens(fd, times) == 0;
+    close(fd);
+    return ok ? 0 : 1;
+}
+
+// touch's open first, which breaks the lease; then a write whose times are put back.
+int OpenWithoutBlockingThenWriteSameByte(void *t)
+{
+    return OpenForWritingWithoutBlocking(t) == 0 ? WriteSameByteInPlaceAndRestoreTimes(t) : 1;
+}
+
+// Writes the last view's first byte anew through a shared mapping, puts both
+// time stamps back and is gone, mapping and all, before the digest ends.
+int WriteThroughAMappingAndLeave(void *t)
+{
+    const Target &target = *static_cast<Target *>(t);
+    const int fd = open(target.file.c_str(), O_RDWR);
+    if (fd < 0)
+        return 1;
+    void *view = mmap(nullptr, G, PROT_READ | PROT_WRITE, MAP_SHARED, fd, off_t(2 * G));
+    const timespec times[2] = {kOld, kOld};
+    bool ok = view != MAP_FAILED;
+    if (ok) {
+        static_cast<char *>(view)[0] ^= 0x5a;
+        ok = munmap(view, G) == 0 && futimens(fd, times) == 0;
+    }
+    close(fd);
+    return ok ? 0 : 1;
+}
+
 int LeaseBreakSeconds()
 {
     std::ifstream in("/proc/sys/fs/lease-break-time");
@@ -170,10 +288,29 @@ TEST_P(FileChange, MetadataChangesKeepTheDigestContentChangesVoidIt)
         {"file renamed away", RenameAway, true},
         // The engine digests the file it opened; those bytes never changed.
         {"another file renamed over the path", RenameOtherOver, true},
+        // An open for writing changes no byte, even where it breaks the lease.
+        {"opened for writing without blocking, nothing written", OpenForWritingWithoutBlocking, true},
+        {"opened for writing, nothing written", OpenForWritingAndWriteNothing, true},
+        {"access time set as touch -a sets it", TouchAccessTime, true},
+        {"both time stamps set to their own values by name", SetSameTimesByName, true},
+        {"touch -a", RealTouchAccessTime, true},
+        {"touch -d with the file's own time", RealTouchSameTimes, true},
         {"cut shorter", Truncate, false},
         {"appended to", Append, false},
         {"written, then both time stamps put back", WriteAndRestoreTimes, false},
         {"emptied and the same bytes written back, time stamps put back", RewriteSameAndRestoreTimes, false},
+        {"a byte written over with its own value, time stamps put back", WriteSameByteInPlaceAndRestoreTimes,
+         false},
+        // The lease is gone after the first open: the watch still sees the write.
+        {"opened for writing without blocking, then a byte written over, time stamps put back",
+         OpenWithoutBlockingThenWriteSameByte, false},
+        // The kernel reports a modification time set alone as it reports a
+        // write, and a file cut and grown back by name, its modification time
+        // then put back, leaves the very same trace: it counts.
+        {"modification time alone set to its own value as touch -m -d sets it", TouchSameModificationTime,
+         false},
+        {"touch -m -d with the file's own modification time", RealTouchSameModificationTime, false},
+        {"cut and grown back by name, modification time put back", CutGrowAndRestoreModificationTime, false},
     };
     const int breakSeconds = LeaseBreakSeconds();
     for (const Row &row : rows) {
@@ -194,7 +331,7 @@ TEST_P(FileChange, MetadataChangesKeepTheDigestContentChangesVoidIt)
         sys::seam::SetLeasesRefused(std::get<0>(GetParam()));
         sys::seam::SetReadAhead(std::get<1>(GetParam()));
         if (changed == kUnsupported)
-            continue; // no extended attributes on this file system
+            continue; // no extended attributes on this file system, or no touch
         ASSERT_EQ(changed, 0) << row.what;
         EXPECT_EQ(result, row.keeps ? testfiles::Md5Hex(m_target.bytes) : kBeingWritten) << row.what;
         // A writer waits only until we give the lease back, never for the
@@ -217,10 +354,11 @@ TEST_P(FileChange, AWriterSeenOnlyThroughItsMappingIsNotDigested)
     Prepare();
     ASSERT_EQ(chmod(m_target.file.c_str(), 0666), 0);
     const bool asNobody = geteuid() == 0;
-    {
-        ChildHolder reader(m_target.file, ChildHolder::ReadMapping, asNobody);
-        ASSERT_TRUE(reader.Ready());
-        EXPECT_EQ(Digest(), testfiles::Md5Hex(m_target.bytes)) << "a reader is no writer";
+    // A private writable mapping writes only the child's own copy of the page.
+    for (auto kind : {ChildHolder::ReadMapping, ChildHolder::PrivateWritableMapping}) {
+        ChildHolder reader(m_target.file, kind, asNobody);
+        ASSERT_TRUE(reader.Ready()) << kind;
+        EXPECT_EQ(Digest(), testfiles::Md5Hex(m_target.bytes)) << kind << ": no writer";
     }
     ChildHolder writer(m_target.file, ChildHolder::WritableMapping, asNobody);
     ASSERT_TRUE(writer.Ready());
@@ -252,6 +390,56 @@ TEST_P(FileChange, AWriterThroughAMappingThatPutTheTimesBackIsSeen)
     ASSERT_EQ(stat(m_target.file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, kOld.tv_sec) << "the writer put the modification time back";
     EXPECT_EQ(st.st_size, off_t(m_target.bytes.size()));
+}
+
+TEST_P(FileChange, AWriterThroughAMappingGoneBeforeTheEndIsSeenUnderTheLease)
+{
+    // Its writes raise no event and it leaves no mapping; only its open for
+    // writing, which touch never gets while the lease is held, and the change
+    // time that its putting back the times moved give it away.
+    if (std::get<0>(GetParam()))
+        GTEST_SKIP() << "without a lease, touch's open is no different from this writer's";
+    Prepare();
+    int changed = -1;
+    sys::seam::OnCall(Call::MapViewOfFile, 1,
+                      [&] { changed = testfiles::RunInChild(WriteThroughAMappingAndLeave, &m_target); });
+    EXPECT_EQ(Digest(), kBeingWritten);
+    ASSERT_EQ(changed, 0);
+    EXPECT_NE(testfiles::Md5HexOfFile(m_target.file), testfiles::Md5Hex(m_target.bytes));
+    struct stat st;
+    ASSERT_EQ(stat(m_target.file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, kOld.tv_sec) << "the writer put the modification time back";
+}
+
+TEST(LeaseSlot, EachOfManyDigestsReadsUnderALeaseAlsoAfterASpoiledOne)
+{
+    // More files than leases can be held at once, one after the other in one
+    // process: each digest must give its lease's place back when it closes
+    // the file, the one a writer spoiled too, or later files are read without
+    // a lease or taken for written.
+    sys::seam::Reset();
+    testfiles::TempDir dir;
+    Target spoiled;
+    spoiled.file = dir / "spoiled";
+    spoiled.bytes = testfiles::PatternBytes(3 * G);
+    testfiles::WriteFile(spoiled.file, spoiled.bytes);
+    int appended = -1;
+    sys::seam::OnCall(Call::MapViewOfFile, 1, [&] { appended = testfiles::RunInChild(Append, &spoiled); });
+    EXPECT_EQ(CFileDigest().DigestFile(spoiled.file), kBeingWritten);
+    ASSERT_EQ(appended, 0);
+
+    for (unsigned i = 0; i < 40; ++i) {
+        const std::string path = dir / ("file" + std::to_string(i));
+        const std::string bytes = testfiles::PatternBytes(2 * G, i + 2);
+        testfiles::WriteFile(path, bytes);
+        sys::seam::Reset();
+        bool leased = false;
+        sys::seam::OnCall(Call::MapViewOfFile, 1, [&] { leased = testfiles::ReadLeaseHeld(path); });
+        EXPECT_EQ(CFileDigest().DigestFile(path), testfiles::Md5Hex(bytes)) << "file " << i;
+        EXPECT_TRUE(leased) << "file " << i << " was read without a lease";
+        EXPECT_FALSE(testfiles::ReadLeaseHeld(path)) << "file " << i << ": its lease outlived the digest";
+    }
+    sys::seam::Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(LeaseOrScan, FileChange,

@@ -211,7 +211,10 @@ TEST_P(FileInUse, AMappingWhoseDescriptorWasClosedStillHoldsTheFile)
     const std::string path = m_dir / "mapped";
     testfiles::WriteFile(path, std::string(8192, 'm'));
     chmod(path.c_str(), 0666);
-    for (auto kind : {testfiles::ChildHolder::ReadMapping, testfiles::ChildHolder::WritableMapping}) {
+    // Every mapping counts, a private one too: the kernel, asked for the lease,
+    // counts the file as open by whoever maps it, and the scan agrees.
+    for (auto kind : {testfiles::ChildHolder::ReadMapping, testfiles::ChildHolder::WritableMapping,
+                      testfiles::ChildHolder::PrivateWritableMapping}) {
         {
             testfiles::ChildHolder holder(path, kind, geteuid() == 0);
             ASSERT_TRUE(holder.Ready()) << kind;

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -247,7 +248,13 @@ bool DropTo(const passwd &user)
     const int fd = open(path, writable ? O_RDWR : O_RDONLY);
     if (fd < 0)
         _exit(1);
-    if (kind == ChildHolder::WriteLease) {
+    if (kind == ChildHolder::PrivateWritableMapping) {
+        void *view = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+        if (view == MAP_FAILED)
+            _exit(3);
+        static_cast<char *>(view)[0] ^= 1;
+        close(fd);
+    } else if (kind == ChildHolder::WriteLease) {
         if (fcntl(fd, F_SETLEASE, F_WRLCK) != 0)
             _exit(2);
     } else {
@@ -309,6 +316,23 @@ ChildHolder::~ChildHolder()
         close(m_toChild);
     if (m_pid > 0)
         waitpid(m_pid, nullptr, 0);
+}
+
+bool ReadLeaseHeld(const std::string &path)
+{
+    struct stat st;
+    Check(stat(path.c_str(), &st) == 0, "stat " + path);
+    // "1: LEASE  ACTIVE    READ <pid> <major>:<minor>:<inode> 0 EOF", the device in hex
+    char file[64];
+    std::snprintf(file, sizeof file, " %ld %02x:%02x:%llu ", long(getpid()), major(st.st_dev),
+                  minor(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line))
+        if (line.find("LEASE") != std::string::npos && line.find("ACTIVE") != std::string::npos &&
+            line.find(" READ ") != std::string::npos && line.find(file) != std::string::npos)
+            return true;
+    return false;
 }
 
 int RunInChild(int (*fn)(void *), void *arg)

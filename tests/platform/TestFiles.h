@@ -70,6 +70,9 @@ class ChildHolder
         WritableMapping, // a shared writable mapping, descriptor closed, first byte written
         // the same, with both time stamps put back to 1000000 s before the descriptor is closed
         WritableMappingTimesPutBack,
+        // a private writable mapping ("rw-p", as of a program's own binary), opened
+        // read-only, descriptor closed, first byte written: only the child's copy changes
+        PrivateWritableMapping,
     };
     // `asNobody`: the child drops to the user "nobody" first (needs root).
     ChildHolder(const std::string &path, Kind kind, bool asNobody = false);
@@ -84,6 +87,9 @@ class ChildHolder
     int m_toChild = -1;
     bool m_ready = false;
 };
+
+// Whether this process holds a read lease on the file now (from /proc/locks).
+bool ReadLeaseHeld(const std::string &path);
 
 // Runs fn in a forked child (only system calls in fn: the parent has threads)
 // and returns its exit code, or -1 when it died.
