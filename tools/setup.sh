@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool xclip x11-utils xauth dbus-daemon
   desktop-file-utils appstream
   locales libc-l10n
+  dpkg-dev lintian   # the Debian package: its dependencies and its check
 )
 
 missing=()
