@@ -156,7 +156,8 @@ TEST_F(DialogTest, TheFillGoesOnBehindTheBusyMessageOfADrop)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             percent = TitlePercent(dlg.get());
-            return percent >= before + 2 || !dlg->IsShowingProgress();
+            // Far enough for the fill to lie under the message's text.
+            return percent >= std::max(before + 2, 20) || !dlg->IsShowingProgress();
         },
         300000))
         << dlg->windowTitle().toStdString();
