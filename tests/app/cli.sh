@@ -12,20 +12,26 @@ trap 'rm -f "$out" "$err"' EXIT
 # No display of any kind: a window would fail to start and say so on standard error.
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 timeout 60 "$prog" "$@" >"$out" 2>"$err"; }
 
+# check WHAT STATUS EXPECTED out|err PIECE: the run's status, and its text on the one stream.
+check() {
+  local what=$1 rc=$2 status=$3 stream=$4 piece=$5
+  [ "$rc" -eq "$status" ] || fail "$what: status $rc, expected $status ($(head -c 300 "$err"))"
+  if [ "$stream" = out ]; then
+    grep -qF -- "$piece" "$out" || fail "$what: standard output lacks '$piece'"
+    [ -s "$err" ] && fail "$what: wrote to standard error: $(head -c 300 "$err")"
+  else
+    grep -qF -- "$piece" "$err" || fail "$what: standard error lacks '$piece': $(head -c 300 "$err")"
+    [ -s "$out" ] && fail "$what: wrote to standard output"
+    grep -qiE 'qt\.qpa|platform plugin' "$err" && fail "$what: Qt's own start-up words: $(head -c 300 "$err")"
+  fi
+  echo "ok: $what -> $rc"
+}
+
 # arguments | status | where the text goes | a piece of it
 while IFS='|' read -r args status stream piece; do
   read -ra argv <<<"$args"
   run "${argv[@]}"
-  rc=$?
-  [ "$rc" -eq "$status" ] || fail "'$args': status $rc, expected $status ($(head -c 300 "$err"))"
-  if [ "$stream" = out ]; then
-    grep -qF -- "$piece" "$out" || fail "'$args': standard output lacks '$piece'"
-    [ -s "$err" ] && fail "'$args': wrote to standard error: $(head -c 300 "$err")"
-  else
-    grep -qF -- "$piece" "$err" || fail "'$args': standard error lacks '$piece': $(head -c 300 "$err")"
-    [ -s "$out" ] && fail "'$args': wrote to standard output"
-  fi
-  echo "ok: '$args' -> $rc"
+  check "'$args'" $? "$status" "$stream" "$piece"
 done <<'ROWS'
 --help|0|out|Usage: sumvera
 -h|0|out|--version
@@ -51,18 +57,7 @@ while IFS='|' read -r loc environment args status stream piece; do
   read -ra argv <<<"$args"
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL="$loc" "${envv[@]}" timeout 60 "$prog" "${argv[@]}" \
     >"$out" 2>"$err"
-  rc=$?
-  what="$loc ${environment:+$environment }'$args'"
-  [ "$rc" -eq "$status" ] || fail "$what: status $rc, expected $status ($(head -c 300 "$err"))"
-  if [ "$stream" = out ]; then
-    grep -qF -- "$piece" "$out" || fail "$what: standard output lacks '$piece'"
-    [ -s "$err" ] && fail "$what: wrote to standard error: $(head -c 300 "$err")"
-  else
-    grep -qF -- "$piece" "$err" || fail "$what: standard error lacks '$piece': $(head -c 300 "$err")"
-    [ -s "$out" ] && fail "$what: wrote to standard output"
-    grep -qiE 'qt\.qpa|platform plugin' "$err" && fail "$what: Qt's own start-up words: $(head -c 300 "$err")"
-  fi
-  echo "ok: $what -> $rc"
+  check "$loc ${environment:+$environment }'$args'" $? "$status" "$stream" "$piece"
 done <<ROWS
 zh_CN.UTF-8||--help|0|out|用法：sumvera [选项] [文件]
 C.UTF-8||--help|0|out|Usage: sumvera [OPTION] [FILE]
