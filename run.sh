@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Sumvera.
+# Installs what is missing, builds the program (only the program: the tests are
+# ./test.sh's to build), and starts Sumvera.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)"
-if [ -x build/app/sumvera ]; then
-  exec build/app/sumvera
-else
-  echo "Built; the program's window is not there yet."
-fi
+echo "Building the program sumvera only (./test.sh builds the tests)..."
+cmake --build build -j"$(nproc)" --target sumvera
+exec build/app/sumvera "$@"

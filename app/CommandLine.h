@@ -19,7 +19,8 @@ struct CCommandLine
 
 CCommandLine ParseCommandLine(int argc, const char *const *argv);
 
-// The texts for the terminal, each ending in a line break.
+// The texts for the terminal, each ending in a line break: in Simplified Chinese where the
+// system's messages are Chinese under the locale the process has set, in English otherwise.
 std::string CommandLineUsage();
 std::string CommandLineVersion();
 std::string CommandLineError(const CCommandLine &commandLine);

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 
+#include <clocale>
 #include <cstdio>
 
 // The one application object.
@@ -21,6 +22,8 @@ int Print(const std::string &text, std::FILE *stream, int status)
 
 int main(int argc, char **argv)
 {
+    // The locale decides the language of what the program writes for itself on the terminal.
+    std::setlocale(LC_ALL, "");
     // Read before the window system starts: --help and --version need no display.
     const CCommandLine commandLine = ParseCommandLine(argc, argv);
     switch (commandLine.action) {

@@ -52,6 +52,27 @@ constexpr std::pair<unsigned, const char *> kStrings[] = {
                         "窗口中也可以输入路径、点击“...”选择文件或把文件拖到窗口上；按 F1 查看帮助。\n"},
     {IDS_CMDLINE_VERSION, "Sumvera 1.0\n"},
     {IDS_CMDLINE_UNKNOWN, "sumvera：无法识别的选项“%s”\n请用“sumvera --help”查看用法。\n"},
+    // The terminal texts where the system's messages are not Chinese.
+    {IDS_CMDLINE_USAGE_EN, "Usage: sumvera [OPTION] [FILE]\n"
+                           "Compute the MD5 digest of one file and show it in a window as 32 lowercase\n"
+                           "hexadecimal digits.\n"
+                           "\n"
+                           "  FILE          the file to digest: a path (relative paths too) or a file:// URI.\n"
+                           "                With a file the digest starts as soon as the window opens;\n"
+                           "                without one the window opens empty.\n"
+                           "  -h, --help    show this help and exit\n"
+                           "      --version show the version and exit\n"
+                           "  --            every argument after it is a file name, even one starting\n"
+                           "                with \"-\"\n"
+                           "\n"
+                           "In the window you can also type a path, click \"...\" to choose a file or drop a\n"
+                           "file onto it; press F1 for help. The window speaks Simplified Chinese.\n"},
+    {IDS_CMDLINE_UNKNOWN_EN, "sumvera: unrecognized option “%s”\nTry “sumvera --help” for more information.\n"},
+    {IDS_NO_DISPLAY, "sumvera：无法连接到图形显示（X11 或 Wayland），窗口无法打开。\n"
+                     "请在图形桌面中运行；“sumvera --help”和“sumvera --version”无需图形显示。\n"},
+    {IDS_NO_DISPLAY_EN, "sumvera: cannot reach a display (X11 or Wayland) to open the window on.\n"
+                        "Run it from a graphical desktop; “sumvera --help” and “sumvera --version”\n"
+                        "need no display.\n"},
 };
 
 } // namespace

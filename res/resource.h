@@ -45,6 +45,12 @@
 #define IDS_CMDLINE_USAGE 240
 #define IDS_CMDLINE_VERSION 241
 #define IDS_CMDLINE_UNKNOWN 242
+// The same in English, where the system's messages are not Chinese
+#define IDS_CMDLINE_USAGE_EN 270
+#define IDS_CMDLINE_UNKNOWN_EN 271
+// No display to open the window on
+#define IDS_NO_DISPLAY 272
+#define IDS_NO_DISPLAY_EN 273
 
 // Controls of the main dialog
 #define IDOK 1

@@ -11,6 +11,7 @@ packages=(
   desktop-file-utils appstream
   locales libc-l10n
   clang libclang-rt-14-dev
+  dpkg-dev lintian   # the Debian package: its dependencies and its check
 )
 
 missing=()

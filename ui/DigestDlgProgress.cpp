@@ -47,8 +47,10 @@ void CDigestDlg::UpdateProgress()
     m_rate.Add(CTransferRate::Clock::now(), done);
     const double fraction = total ? double(done) / double(total) : 0.0;
 
-    // The fill stands behind the notice only; a message put over it takes it away.
-    if (GetDlgItemText(IDC_MD5) == res::LoadString(IDS_CALCULATING))
+    // The fill stands behind the notice and behind the busy message a drop puts over it,
+    // since both speak of the digest still running; any other text takes it away.
+    const std::string shown = GetDlgItemText(IDC_MD5);
+    if (shown == res::LoadString(IDS_CALCULATING) || shown == res::LoadString(IDS_BUSY))
         m_editResult.SetProgress(fraction);
     else
         m_editResult.ClearProgress();

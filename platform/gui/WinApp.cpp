@@ -2,13 +2,18 @@
 
 #include "platform/gui/Dialog.h"
 #include "platform/gui/DialogFont.h"
+#include "platform/gui/DisplayStart.h"
 #include "platform/gui/HelpViewer.h"
+#include "platform/sys/LastError.h"
+#include "res/StringTable.h"
 #include "res/resource.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <optional>
 
 namespace {
 CWinApp *g_app = nullptr;
@@ -77,7 +82,11 @@ void CWinApp::WinHelp(unsigned dwData)
 
 int AfxWinMain(int argc, char **argv)
 {
+    // No display is the user's situation, not a fault: said in the program's words.
+    auto start = std::make_optional<CDisplayStart>(
+        res::LoadString(sys::SystemMessagesAreChinese() ? IDS_NO_DISPLAY : IDS_NO_DISPLAY_EN));
     QApplication application(argc, argv);
+    start.reset();
     InstallFontSubstitutes();
     // The program speaks Simplified Chinese whatever the locale; so should Qt's
     // own dialogs (the file dialog's buttons, message boxes) where that is installed.

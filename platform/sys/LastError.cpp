@@ -16,14 +16,6 @@ void Set(unsigned long code, int errnum, OwnText own = OwnText::None)
     t_lastError = LastErrorRecord{code, errnum, own};
 }
 
-// Whether the C library gives its messages (strerror) in Chinese: the header
-// of the catalog it reads them from names the language.
-bool LibraryMessagesAreChinese()
-{
-    const char *header = dcgettext("libc", "", LC_MESSAGES);
-    return header && std::strstr(header, "Language: zh") != nullptr;
-}
-
 std::string ParentFolder(const std::string &path)
 {
     std::string::size_type end = path.find_last_not_of('/');
@@ -37,6 +29,13 @@ std::string ParentFolder(const std::string &path)
 }
 
 } // namespace
+
+bool SystemMessagesAreChinese()
+{
+    // The header of the catalog the C library reads its messages from names the language.
+    const char *header = dcgettext("libc", "", LC_MESSAGES);
+    return header && std::strstr(header, "Language: zh") != nullptr;
+}
 
 unsigned long Win32ErrorFromErrno(int errnum)
 {
@@ -154,7 +153,7 @@ std::string OwnErrorText(OwnText text)
         {"Not a regular file", "不是普通文件"},
     };
     const Words &w = words[static_cast<int>(text)];
-    return LibraryMessagesAreChinese() ? w.chinese : w.english;
+    return SystemMessagesAreChinese() ? w.chinese : w.english;
 }
 
 std::string LastErrorText()

@@ -64,6 +64,10 @@ void SetLastErrorNotRegularFile();   // a FIFO, socket or device
 std::string LastErrorText();
 std::string OwnErrorText(OwnText text);
 
+// Whether the C library gives its messages (strerror) in Simplified Chinese, under the
+// locale the process has set: the rule every text the program writes for itself follows.
+bool SystemMessagesAreChinese();
+
 // The C library's message for an errno.
 std::string ErrnoText(int errnum);
 

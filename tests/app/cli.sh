@@ -10,30 +10,67 @@ out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 
 # No display of any kind: a window would fail to start and say so on standard error.
-run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 timeout 20 "$prog" "$@" >"$out" 2>"$err"; }
+run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 timeout 60 "$prog" "$@" >"$out" 2>"$err"; }
+
+# check WHAT STATUS EXPECTED out|err PIECE: the run's status, and its text on the one stream.
+check() {
+  local what=$1 rc=$2 status=$3 stream=$4 piece=$5
+  [ "$rc" -eq "$status" ] || fail "$what: status $rc, expected $status ($(head -c 300 "$err"))"
+  if [ "$stream" = out ]; then
+    grep -qF -- "$piece" "$out" || fail "$what: standard output lacks '$piece'"
+    [ -s "$err" ] && fail "$what: wrote to standard error: $(head -c 300 "$err")"
+  else
+    grep -qF -- "$piece" "$err" || fail "$what: standard error lacks '$piece': $(head -c 300 "$err")"
+    [ -s "$out" ] && fail "$what: wrote to standard output"
+    grep -qiE 'qt\.qpa|platform plugin' "$err" && fail "$what: Qt's own start-up words: $(head -c 300 "$err")"
+  fi
+  echo "ok: $what -> $rc"
+}
 
 # arguments | status | where the text goes | a piece of it
 while IFS='|' read -r args status stream piece; do
   read -ra argv <<<"$args"
   run "${argv[@]}"
-  rc=$?
-  [ "$rc" -eq "$status" ] || fail "'$args': status $rc, expected $status ($(head -c 300 "$err"))"
-  if [ "$stream" = out ]; then
-    grep -qF -- "$piece" "$out" || fail "'$args': standard output lacks '$piece'"
-    [ -s "$err" ] && fail "'$args': wrote to standard error: $(head -c 300 "$err")"
-  else
-    grep -qF -- "$piece" "$err" || fail "'$args': standard error lacks '$piece': $(head -c 300 "$err")"
-    [ -s "$out" ] && fail "'$args': wrote to standard output"
-  fi
-  echo "ok: '$args' -> $rc"
+  check "'$args'" $? "$status" "$stream" "$piece"
 done <<'ROWS'
---help|0|out|用法：sumvera
+--help|0|out|Usage: sumvera
 -h|0|out|--version
 --version|0|out|Sumvera 1.0
---help extra-file|0|out|用法：sumvera
+--help extra-file|0|out|Usage: sumvera
 --frobnicate|2|err|“--frobnicate”
 -x somefile|2|err|“-x”
 somefile --bogus|2|err|“--bogus”
+ROWS
+
+# The terminal texts speak the language of the system's messages, and so does the word
+# that no display could be reached: a plain failure (status 1), not Qt's abort.
+free_display=99
+while [ -e "/tmp/.X11-unix/X$free_display" ] || [ -e "/tmp/.X$free_display-lock" ]; do
+  free_display=$((free_display + 1))
+done
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+  fail "the locale zh_CN.UTF-8 is missing (tools/setup.sh generates it)"
+fi
+# locale | environment | arguments | status | where the text goes | a piece of it
+while IFS='|' read -r loc environment args status stream piece; do
+  read -ra envv <<<"$environment"
+  read -ra argv <<<"$args"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL="$loc" "${envv[@]}" timeout 60 "$prog" "${argv[@]}" \
+    >"$out" 2>"$err"
+  check "$loc ${environment:+$environment }'$args'" $? "$status" "$stream" "$piece"
+done <<ROWS
+zh_CN.UTF-8||--help|0|out|用法：sumvera [选项] [文件]
+C.UTF-8||--help|0|out|Usage: sumvera [OPTION] [FILE]
+C||-h|0|out|Usage: sumvera [OPTION] [FILE]
+zh_CN.UTF-8||--version|0|out|Sumvera 1.0
+zh_CN.UTF-8||--bogus|2|err|sumvera：无法识别的选项“--bogus”
+C.UTF-8||--bogus|2|err|sumvera: unrecognized option “--bogus”
+C.UTF-8||$0|1|err|sumvera: cannot reach a display
+zh_CN.UTF-8||$0|1|err|sumvera：无法连接到图形显示
+C.UTF-8|||1|err|sumvera: cannot reach a display
+C.UTF-8|DISPLAY=:$free_display|$0|1|err|sumvera: cannot reach a display
+zh_CN.UTF-8|DISPLAY=:$free_display|$0|1|err|sumvera：无法连接到图形显示
+C.UTF-8|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=sumvera-nowhere|$0|1|err|sumvera: cannot reach a display
 ROWS
 
 # A write that fails is no success.

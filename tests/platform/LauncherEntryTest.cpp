@@ -2,26 +2,12 @@
 // nothing at all where the session has no bus.
 #include "platform/gui/LauncherEntry.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
+#include "LauncherListener.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <vector>
-
 namespace {
-
-class Listener : public QObject
-{
-    Q_OBJECT
-
-  public slots:
-    void OnUpdate(const QDBusMessage &message) { m_messages.push_back(message); }
-
-  public:
-    std::vector<QDBusMessage> m_messages;
-};
 
 int g_qtMessages = 0;
 
@@ -32,14 +18,8 @@ TEST(LauncherEntry, SignalsProgressThenClearsItAndWithoutABusDoesNothing)
     const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     if (address.isEmpty())
         GTEST_SKIP() << "no session bus (the test runs under dbus-run-session)";
-    QDBusConnection bus =
-        QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("listener"));
-    ASSERT_TRUE(bus.isConnected());
-    Listener listener;
-    ASSERT_TRUE(bus.connect(QString(), QString::fromLatin1(CLauncherEntry::kObjectPath),
-                            QString::fromLatin1(CLauncherEntry::kInterface),
-                            QString::fromLatin1(CLauncherEntry::kMember), &listener,
-                            SLOT(OnUpdate(QDBusMessage))));
+    LauncherListener listener;
+    ASSERT_TRUE(listener.Listen(address));
 
     {
         CLauncherEntry entry(QStringLiteral("sumvera.desktop"));
@@ -55,12 +35,11 @@ TEST(LauncherEntry, SignalsProgressThenClearsItAndWithoutABusDoesNothing)
     const double progress[] = {0.37, 1.0, 0.0};
     const bool visible[] = {true, true, false};
     for (std::size_t i = 0; i < 3; ++i) {
-        const QList<QVariant> args = listener.m_messages[i].arguments();
-        ASSERT_EQ(args.size(), 2) << i;
-        EXPECT_EQ(args[0].toString(), QStringLiteral("application://sumvera.desktop")) << i;
-        const QVariantMap properties = qdbus_cast<QVariantMap>(args[1]);
-        EXPECT_DOUBLE_EQ(properties.value(QStringLiteral("progress")).toDouble(), progress[i]) << i;
-        EXPECT_EQ(properties.value(QStringLiteral("progress-visible")).toBool(), visible[i]) << i;
+        const QDBusMessage &message = listener.m_messages[i];
+        ASSERT_EQ(message.arguments().size(), 2) << i;
+        EXPECT_EQ(LauncherListener::AppUri(message), QStringLiteral("application://sumvera.desktop")) << i;
+        EXPECT_DOUBLE_EQ(LauncherListener::Progress(message), progress[i]) << i;
+        EXPECT_EQ(LauncherListener::Visible(message), visible[i]) << i;
     }
 
     // An entry that never showed a bar sends nothing when it goes.
@@ -86,4 +65,3 @@ TEST(LauncherEntry, SignalsProgressThenClearsItAndWithoutABusDoesNothing)
     EXPECT_EQ(g_qtMessages, 0);
 }
 
-#include "LauncherEntryTest.moc"

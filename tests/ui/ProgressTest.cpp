@@ -9,6 +9,7 @@
 #include "res/StringTable.h"
 
 #include <QRegularExpression>
+#include <QScreen>
 #include <cmath>
 #include <unistd.h>
 
@@ -32,6 +33,16 @@ int FillColumns(const QImage &shot, QColor tint)
                 break;
             }
     return columns;
+}
+
+// The box as the screen last showed it, from the window's back buffer.
+QImage OnScreen(QWidget *w)
+{
+    const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+    return w->screen()
+        ->grabWindow(w->window()->winId(), at.x(), at.y(), w->width(), w->height())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 int CountBlue(const QImage &shot, int fromX, int toX)
@@ -126,6 +137,66 @@ TEST_F(DialogTest, AFileBelowTheNoticeShowsNoProgress)
     EXPECT_EQ(dlg->windowTitle(), kCaption);
     EXPECT_TRUE(QTest::qWaitFor([&] { return IsDigest(ResultText()); }, 60000));
     EXPECT_EQ(dlg->windowTitle(), kCaption);
+}
+
+// A drop during a long digest puts the busy message over the notice; the fill goes on
+// behind it, since the digest it measures goes on.
+TEST_F(DialogTest, TheFillGoesOnBehindTheBusyMessageOfADrop)
+{
+    const std::string big = MakeSparseFile("long.bin", qint64(16) << 30);
+    Type(big);
+    QTest::keyClick(Path(), Qt::Key_Return);
+    int before = -1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (before = TitlePercent(dlg.get())) >= 0; }, 120000));
+    Drop({QString::fromStdString(MakeFile("other.txt", "other"))});
+    const std::string busy = res::LoadString(IDS_BUSY);
+    ASSERT_EQ(ResultText(), busy);
+
+    int percent = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            percent = TitlePercent(dlg.get());
+            // Far enough for the fill to lie under the message's text.
+            return percent >= std::max(before + 2, 20) || !dlg->IsShowingProgress();
+        },
+        300000))
+        << dlg->windowTitle().toStdString();
+    ASSERT_TRUE(dlg->IsShowingProgress()) << "the digest ended before the test looked";
+    const QImage shot = Shot(Result());
+    EXPECT_EQ(ResultText(), busy);
+    const int inside = Result()->width() - 2;
+    const int fill = FillColumns(shot, ProgressTint(Result()->palette()));
+    EXPECT_GE(fill, inside * percent / 100 - 2) << percent << "%";
+    EXPECT_LE(fill, inside * (percent + 1) / 100 + 2) << percent << "%";
+    EXPECT_GT(CountBlue(shot, 1, fill), 40) << "the message is drawn over the fill";
+}
+
+// What the screen shows, not a fresh rendering: a box that was not repainted when its fill
+// grew still shows the old fill here.
+TEST_F(DialogTest, TheFillOnTheScreenGrowsAsTheDigestGoesOn)
+{
+    const std::string big = MakeSparseFile("long.bin", qint64(16) << 30);
+    Type(big);
+    QTest::keyClick(Path(), Qt::Key_Return);
+    ASSERT_TRUE(dlg->IsShowingProgress());
+    const QColor tint = ProgressTint(Result()->palette());
+
+    int first = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            first = FillColumns(OnScreen(Result()), tint);
+            return first > 0 || !dlg->IsShowingProgress();
+        },
+        300000));
+    ASSERT_GT(first, 0) << "the fill never reached the screen while the digest ran";
+    int later = first;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            later = FillColumns(OnScreen(Result()), tint);
+            return later >= first + 4 || !dlg->IsShowingProgress();
+        },
+        300000));
+    EXPECT_GE(later, first + 4) << "the fill on the screen stood still while the digest went on";
 }
 
 // A digest that would take many minutes: closing stops it before its next view, so the
