@@ -10,9 +10,9 @@
 #include "platform/gui/WinThread.h"
 #include "ui/ProgressText.h"
 #include "ui/ResultEdit.h"
+#include "ui/VerdictWatch.h"
 #include "verify/Verdict.h"
 
-#include <QMimeData>
 #include <QPointer>
 #include <atomic>
 #include <memory>
@@ -84,16 +84,6 @@ class CDigestDlg : public CDialog, public CCalculationJob
     void ClearWorker() override;
     void SetExpected(std::vector<verify::Expected> expected) override;
 
-    // The verdict: the digest shown against the clipboard and the checksum files beside
-    // the file (ui/DigestDlgVerdict.cpp).
-    void InitVerdict();
-    void ShowVerdict();
-    void UpdateVerdict();
-    void RefreshVerdict();
-    void DropVerdict();
-    void OnClipboardChange();
-    std::optional<std::string> ClipboardDigest() const;
-
     CDigestProgress *GetProgress() const override { return &m_progress; }
 
     // A long digest's progress, sampled on a timer: the result box's fill, the title's
@@ -115,12 +105,10 @@ class CDigestDlg : public CDialog, public CCalculationJob
     std::string m_strPath;
     // The running worker's end, which outlives its self-deleting record: what closing waits on.
     std::shared_ptr<CThreadEnd> m_pWorkerEnd;
-    // What the worker found beside the file, handed over with its text; then what was
-    // found for the text the box shows.
+    // What the worker found beside the file, handed over with its text.
     std::vector<verify::Expected> m_foundByWorker;
-    std::vector<verify::Expected> m_foundForShown;
-    // Our own copy out of the result box, where the platform cannot say who owns the clipboard.
-    QPointer<const QMimeData> m_pOwnCopy;
+    // The verdict on the digest shown.
+    CVerdictWatch m_verdict{m_editResult};
 
     // Written by the worker's digest, sampled by the window; asked to stop on closing.
     mutable CDigestProgress m_progress;

@@ -13,7 +13,7 @@ void CDigestDlg::StartCalculation()
     if (!CheckFile())
         return;
 
-    DropVerdict(); // it spoke of the last file
+    m_verdict.OnCalculationStart();
     m_strPath = strPath;
     KeepFocus();
     EnableCommands(false);
@@ -57,8 +57,14 @@ void CDigestDlg::ShowResult()
     SendToWindow([this] {
         EndProgress();
         SetDlgItemText(IDC_MD5, m_strResult);
-        ShowVerdict();
+        m_verdict.OnResultShown(std::move(m_foundByWorker));
+        m_foundByWorker.clear();
     });
+}
+
+void CDigestDlg::SetExpected(std::vector<verify::Expected> expected)
+{
+    m_foundByWorker = std::move(expected);
 }
 
 void CDigestDlg::ClearWorker()
@@ -71,6 +77,7 @@ void CDigestDlg::OnDestroy()
     // From here on the window drops the worker's changes, one already waiting included,
     // so the wait below always ends.
     CDialog::OnDestroy();
+    m_verdict.OnClose();
     m_bClosing = true;
     // Nobody will see the digest: it stops before its next view, so the wait is short.
     m_progress.RequestStop();

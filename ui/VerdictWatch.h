@@ -1,0 +1,54 @@
+#pragma once
+
+#include "verify/Verdict.h"
+
+#include <QMimeData>
+#include <QObject>
+#include <QPointer>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CResultEdit;
+class QLineEdit;
+class QWidget;
+
+// The verdict on the digest in the result box, kept on the window side: what the clipboard
+// and the checksum files beside the file say of it, and when the clipboard counts. The
+// dialog owns it and calls it when its controls exist, when a calculation starts, when a
+// result is shown and when it closes; the box only draws what this decides.
+class CVerdictWatch : public QObject
+{
+  public:
+    explicit CVerdictWatch(CResultEdit &box);
+    ~CVerdictWatch() override;
+
+    // Watches the clipboard, the box's text and the window's activation.
+    void Attach(QWidget *dialog);
+    // A calculation starts: the verdict on the last text goes, and none comes until its result.
+    void OnCalculationStart();
+    // The worker's text went into the box; `found` is what the checksum files beside its file gave.
+    void OnResultShown(std::vector<verify::Expected> found);
+    // The window is going: nothing more is watched or shown.
+    void OnClose();
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void Update();
+    void Refresh();
+    void Drop();
+    void OnClipboardChange();
+    std::optional<std::string> ClipboardDigest() const;
+    QLineEdit *Box() const;
+
+    CResultEdit &m_box;
+    QWidget *m_pDialog = nullptr;
+    bool m_bCalculating = false;
+    bool m_bClosed = false;
+    // What was found beside the file the shown text came from.
+    std::vector<verify::Expected> m_found;
+    // Our own copy out of the result box, where the platform cannot say who owns the clipboard.
+    QPointer<const QMimeData> m_pOwnCopy;
+};
