@@ -19,30 +19,108 @@ bool EqualNoCase(std::string_view a, std::string_view b)
                                               [](char x, char y) { return LowerChar(x) == LowerChar(y); });
 }
 
+bool StartsWithNoCase(std::string_view s, std::string_view start)
+{
+    return s.size() >= start.size() && EqualNoCase(s.substr(0, start.size()), start);
+}
+
 bool EndsWithNoCase(std::string_view s, std::string_view end)
 {
     return s.size() >= end.size() && EqualNoCase(s.substr(s.size() - end.size()), end);
 }
 
-// 0: named for the file; 1: a list by its usual name; 2: another "*.md5"; -1: none.
+bool ContainsNoCase(std::string_view s, std::string_view part)
+{
+    return std::search(s.begin(), s.end(), part.begin(), part.end(), [](char x, char y) {
+               return LowerChar(x) == LowerChar(y);
+           }) != s.end();
+}
+
+struct Token
+{
+    std::string_view text;
+    Algorithm algorithm;
+};
+
+// How each algorithm is spelled in checksum files' names.
+constexpr Token kTokens[] = {{"md5", Algorithm::Md5},
+                             {"sha1", Algorithm::Sha1},
+                             {"sha256", Algorithm::Sha256},
+                             {"sha512", Algorithm::Sha512}};
+
+// ".sha256" or ".sha256sum" (any case).
+std::optional<Algorithm> ExtensionAlgorithm(std::string_view ext, bool bSumToo)
+{
+    if (ext.empty() || ext.front() != '.')
+        return std::nullopt;
+    ext.remove_prefix(1);
+    for (const Token &token : kTokens)
+        if (EqualNoCase(ext, token.text) ||
+            (bSumToo && StartsWithNoCase(ext, token.text) && EqualNoCase(ext.substr(token.text.size()), "sum")))
+            return token.algorithm;
+    return std::nullopt;
+}
+
+// "SHA256SUMS", "sha256sum.txt" (any case).
+std::optional<Algorithm> ListAlgorithm(std::string_view name)
+{
+    for (const Token &token : kTokens)
+        if (StartsWithNoCase(name, token.text)) {
+            const std::string_view rest = name.substr(token.text.size());
+            if (EqualNoCase(rest, "sums") || EqualNoCase(rest, "sum.txt"))
+                return token.algorithm;
+        }
+    return std::nullopt;
+}
+
+// "release.sha256": the extension alone, with something before it.
+std::optional<Algorithm> OtherAlgorithm(std::string_view name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return std::nullopt;
+    return ExtensionAlgorithm(name.substr(dot), false);
+}
+
+bool IsNamedForFile(std::string_view name, std::string_view fileName)
+{
+    return name.size() > fileName.size() && name.substr(0, fileName.size()) == fileName &&
+           ExtensionAlgorithm(name.substr(fileName.size()), true);
+}
+
+bool IsGeneralList(std::string_view name)
+{
+    return name.find("CHECKSUM") != std::string_view::npos ||
+           (ContainsNoCase(name, "checksums") && EndsWithNoCase(name, ".txt"));
+}
+
+// 0: named for the file; 1: a list by its usual name; 2: another checksum file; -1: none.
 // Runs for every name in the folder, so it allocates nothing.
 int Rank(std::string_view name, std::string_view fileName)
 {
     if (name == fileName)
         return -1;
-    if (name.size() > fileName.size() && name.substr(0, fileName.size()) == fileName) {
-        const std::string_view ext = name.substr(fileName.size());
-        if (EqualNoCase(ext, ".md5") || EqualNoCase(ext, ".md5sum"))
-            return 0;
-    }
-    if (EqualNoCase(name, "md5sums") || EqualNoCase(name, "md5sum.txt"))
+    if (IsNamedForFile(name, fileName))
+        return 0;
+    if (ListAlgorithm(name))
         return 1;
-    if (name.size() > 4 && EndsWithNoCase(name, ".md5"))
+    if (OtherAlgorithm(name) || IsGeneralList(name))
         return 2;
     return -1;
 }
 
 } // namespace
+
+std::optional<Algorithm> AlgorithmOfChecksumFile(std::string_view name, std::string_view fileName)
+{
+    if (name == fileName)
+        return std::nullopt;
+    if (IsNamedForFile(name, fileName))
+        return ExtensionAlgorithm(name.substr(fileName.size()), true);
+    if (std::optional<Algorithm> algorithm = ListAlgorithm(name))
+        return algorithm;
+    return OtherAlgorithm(name);
+}
 
 std::vector<Candidate> ChooseCandidates(const std::vector<std::string> &names, std::string_view fileName,
                                         std::size_t maxFiles)
@@ -75,9 +153,22 @@ std::vector<Expected> FindPublishedDigests(const std::string &path, const Limits
     sys::FolderNames listing = sys::ListFolder(
         folder, limits.maxListed, [&](std::string_view name) { return Rank(name, fileName) >= 0; });
     if (!listing.bComplete) {
-        // A huge folder: at least the usual names, looked up directly.
-        for (std::string name : {fileName + ".md5", fileName + ".md5sum", std::string("MD5SUMS"),
-                                 std::string("md5sums"), std::string("md5sum.txt")})
+        // A huge folder, or one that may not be listed: at least the names made from the
+        // file's own name and the usual names, looked up directly.
+        std::vector<std::string> direct;
+        for (const Token &token : kTokens) {
+            direct.push_back(fileName + "." + std::string(token.text));
+            direct.push_back(fileName + "." + std::string(token.text) + "sum");
+            std::string upper(token.text);
+            std::transform(upper.begin(), upper.end(), upper.begin(),
+                           [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+            direct.push_back(upper + "SUMS");
+            direct.push_back(std::string(token.text) + "sums");
+            direct.push_back(std::string(token.text) + "sum.txt");
+        }
+        direct.push_back("CHECKSUM");
+        direct.push_back("checksums.txt");
+        for (std::string &name : direct)
             if (std::find(listing.names.begin(), listing.names.end(), name) == listing.names.end())
                 listing.names.push_back(std::move(name));
     }
@@ -86,8 +177,10 @@ std::vector<Expected> FindPublishedDigests(const std::string &path, const Limits
             sys::ReadSmallFile(folder + "/" + candidate.name, limits.maxBytes);
         if (!contents)
             continue;
-        if (std::optional<std::string> digest = DigestForFile(*contents, fileName, candidate.bNamedForFile))
-            found.push_back({Source::ChecksumFile, candidate.name, std::move(*digest)});
+        const Digests digests = DigestsForFile(*contents, fileName, AlgorithmOfChecksumFile(candidate.name, fileName),
+                                               candidate.bNamedForFile);
+        for (const auto &[algorithm, digest] : digests)
+            found.emplace_back(Source::ChecksumFile, candidate.name, algorithm, digest);
     }
     return found;
 }

@@ -3,6 +3,7 @@
 #include "verify/Verdict.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,20 +22,29 @@ struct Limits
 struct Candidate
 {
     std::string name;
-    bool bNamedForFile = false; // "<file name>.md5" or ".md5sum": may hold only a digest
+    bool bNamedForFile = false; // "<file name>.sha256", ".sha256sum" and the like: may hold only a digest
 
     bool operator==(const Candidate &) const = default;
 };
 
 // The checksum files among a folder's names, in the order they are read: those named for
-// the file ("<file name>.md5", ".md5sum", the extension in any case), then MD5SUMS,
-// md5sums and md5sum.txt, then the other "*.md5" by name; at most `maxFiles`.
+// the file ("<file name>.md5", ".md5sum", ".sha1", ".sha1sum", ".sha256", ".sha256sum",
+// ".sha512", ".sha512sum", the extension in any case), then the lists by their usual names
+// (MD5SUMS, md5sums, md5sum.txt and the same for SHA1, SHA256, SHA512, in any case), then
+// the others by name: "*.md5", "*.sha1", "*.sha256", "*.sha512", "*CHECKSUM*" and
+// "*checksums*.txt"; at most `maxFiles`.
 std::vector<Candidate> ChooseCandidates(const std::vector<std::string> &names, std::string_view fileName,
                                         std::size_t maxFiles);
 
-// The digests that checksum files beside the file at `path` give for it, one per checksum
-// file, in the order above. A checksum file that cannot be read, is too large or says
-// nothing clear of the file is passed over. Reads the disk: never on the window thread.
+// The algorithm a checksum file's name says its untagged lines are in, if it says one:
+// "a.iso.sha256", "SHA256SUMS", "release.sha256" do, "CHECKSUM" and "checksums.txt" do not.
+std::optional<Algorithm> AlgorithmOfChecksumFile(std::string_view name, std::string_view fileName);
+
+// The digests that checksum files beside the file at `path` give for it, in the order above,
+// and within one checksum file in the order of kAlgorithms. A checksum file that cannot be
+// read, is too large or says nothing clear of the file is passed over. When the folder cannot
+// be listed in full, the names made from the file's own name and the usual names are looked
+// up directly. Reads the disk: never on the window thread.
 std::vector<Expected> FindPublishedDigests(const std::string &path, const Limits &limits = {});
 
 } // namespace verify

@@ -2,6 +2,9 @@
 
 #include "verify/Digest.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace verify {
 namespace {
 
@@ -14,11 +17,13 @@ bool IsWordChar(char c)
 
 } // namespace
 
-std::optional<std::string> DigestInText(std::string_view text)
+std::vector<Expected> DigestsInText(std::string_view text)
 {
     if (text.size() > kMaxClipboardText)
-        return std::nullopt;
-    std::optional<std::string> found;
+        return {};
+    constexpr std::size_t kCount = std::size(kAlgorithms);
+    std::optional<std::string> found[kCount];
+    bool bConflict[kCount] = {};
     std::size_t i = 0;
     while (i < text.size()) {
         if (!IsWordChar(text[i])) {
@@ -28,15 +33,30 @@ std::optional<std::string> DigestInText(std::string_view text)
         std::size_t end = i;
         while (end < text.size() && IsWordChar(text[end]))
             ++end;
-        // A longer hex word (another hash) or a word with other letters is not an MD5.
-        if (std::optional<std::string> digest = NormaliseDigest(text.substr(i, end - i))) {
-            if (found && *found != *digest)
-                return std::nullopt;
-            found = std::move(digest);
+        // A hex word of another length, or a word with other letters, is no digest.
+        if (std::optional<AnyDigest> digest = NormaliseAnyDigest(text.substr(i, end - i))) {
+            const std::size_t slot = std::size_t(digest->algorithm);
+            if (found[slot] && *found[slot] != digest->digest)
+                bConflict[slot] = true;
+            found[slot] = std::move(digest->digest);
         }
         i = end;
     }
-    return found;
+    std::vector<Expected> expected;
+    for (Algorithm a : kAlgorithms) {
+        const std::size_t slot = std::size_t(a);
+        if (found[slot] && !bConflict[slot])
+            expected.emplace_back(Source::Clipboard, std::string(), a, std::move(*found[slot]));
+    }
+    return expected;
+}
+
+std::optional<std::string> DigestInText(std::string_view text)
+{
+    for (Expected &e : DigestsInText(text))
+        if (e.algorithm == Algorithm::Md5)
+            return std::move(e.digest);
+    return std::nullopt;
 }
 
 } // namespace verify

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "verify/Algorithm.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +13,20 @@ constexpr std::size_t kDigestDigits = 32;
 
 bool IsHexDigit(char c);
 
-// Whether the text is a digest as the engine writes it: 32 lowercase hex digits, nothing else.
-bool IsDigestText(std::string_view text);
+// Whether the text is a digest as the engine writes it: its algorithm's number of
+// lowercase hex digits, nothing else.
+bool IsDigestText(std::string_view text, Algorithm algorithm = Algorithm::Md5);
 
-// 32 hex digits of either case, in lower case; none for anything else.
-std::optional<std::string> NormaliseDigest(std::string_view text);
+// The algorithm's number of hex digits of either case, in lower case; none for anything else.
+std::optional<std::string> NormaliseDigest(std::string_view text, Algorithm algorithm = Algorithm::Md5);
+
+// A run of hex digits of either case as long as some algorithm's digest, in lower case,
+// with that algorithm; none for anything else.
+struct AnyDigest
+{
+    Algorithm algorithm;
+    std::string digest;
+};
+std::optional<AnyDigest> NormaliseAnyDigest(std::string_view text);
 
 } // namespace verify

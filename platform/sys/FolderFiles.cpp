@@ -15,8 +15,10 @@ FolderNames ListFolder(const std::string &folder, std::size_t maxScanned,
 {
     FolderNames result;
     DIR *dir = opendir(folder.c_str());
-    if (!dir)
+    if (!dir) {
+        result.bComplete = false;
         return result;
+    }
     std::size_t scanned = 0;
     while (const dirent *entry = readdir(dir)) {
         if (scanned++ == maxScanned) {

@@ -11,7 +11,8 @@ namespace sys {
 
 // The names in a folder that `keep` accepts, in the order the system lists them, sub-folders
 // left out. At most `maxScanned` entries are looked at; `bComplete` says whether that was
-// all of them. Empty for a folder that cannot be read.
+// all of them. Empty and not complete for a folder that cannot be read (it may still hold
+// files that can be opened by name).
 struct FolderNames
 {
     std::vector<std::string> names;

@@ -38,10 +38,10 @@ TEST(ChecksumFiles, CandidatesInTheOrderTheyAreRead)
                                          "a.iso.MD5",  "aa.md5",    "a.iso.md5sum",  "md5sum.txt",
                                          "SHA256SUMS", "b.iso.md5", "md5sums",       "a.iso.sha256",
                                          "A.ISO.md5",  ".md5",      "a.iso.md5.sig", "Md5Sum.TXT"};
-    const std::vector<Candidate> expected{{"a.iso.MD5", true},   {"a.iso.md5sum", true}, {"MD5SUMS", false},
-                                          {"Md5Sum.TXT", false}, {"md5sum.txt", false},  {"md5sums", false},
-                                          {"A.ISO.md5", false},  {"aa.md5", false},      {"b.iso.md5", false},
-                                          {"zz.md5", false}};
+    const std::vector<Candidate> expected{{"a.iso.MD5", true},   {"a.iso.md5sum", true},  {"a.iso.sha256", true},
+                                          {"MD5SUMS", false},    {"Md5Sum.TXT", false},   {"SHA256SUMS", false},
+                                          {"md5sum.txt", false}, {"md5sums", false},      {"A.ISO.md5", false},
+                                          {"aa.md5", false},     {"b.iso.md5", false},    {"zz.md5", false}};
     EXPECT_EQ(verify::ChooseCandidates(names, "a.iso", 64), expected);
     EXPECT_EQ(verify::ChooseCandidates(names, "a.iso", 3),
               (std::vector<Candidate>{expected.begin(), expected.begin() + 3}));
