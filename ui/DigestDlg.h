@@ -54,6 +54,8 @@ class CDigestDlg : public CDialog, public CCalculationJob
     // What the running digest counts, for those who watch it from outside.
     const CDigestProgress &GetDigestProgress() const { return m_progress; }
     bool IsShowingProgress() const { return m_bShowingProgress; }
+    // The verdict's side of the window, for those who watch it from outside.
+    const CVerdictWatch &GetVerdictWatch() const { return m_verdict; }
 
     void OnCommand(int nID, unsigned nCode) override;
 

@@ -1,16 +1,20 @@
-// The verdict: the digest in the result box against a digest on the clipboard and those
-// in checksum files beside the file (found by the worker). The box looks as before until
-// there is something to compare with.
+// The verdict: the digest in the result box against digests on the clipboard and those in
+// checksum files beside the file (found by the worker). The box looks as before until there
+// is something to compare with.
 #include "ui/VerdictWatch.h"
 
 #include "ui/ResultEdit.h"
 #include "verify/ClipboardText.h"
 #include "verify/Digest.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 
 CVerdictWatch::CVerdictWatch(CResultEdit &box) : m_box(box) {}
 
@@ -24,19 +28,55 @@ QLineEdit *CVerdictWatch::Box() const
 void CVerdictWatch::Attach(QWidget *dialog)
 {
     m_pDialog = dialog;
-    if (QLineEdit *box = Box())
+    if (QLineEdit *box = Box()) {
         connect(box, &QLineEdit::textChanged, this, [this] { Drop(); });
+        box->installEventFilter(this);
+    }
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { OnClipboardChange(); });
     dialog->installEventFilter(this);
+    ReadClipboard();
 }
 
 bool CVerdictWatch::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_bClosed)
+        return false;
     // Looks again whenever the window becomes active: on Wayland only the focused window
     // learns of clipboard changes.
-    if (watched == m_pDialog && event->type() == QEvent::WindowActivate)
-        Update();
+    if (watched == m_pDialog && event->type() == QEvent::WindowActivate) {
+        ReadClipboard();
+        return false;
+    }
+    QLineEdit *box = Box();
+    if (watched != box)
+        return false;
+    // The box's copy, by key or from its menu, goes through here so that it is known as ours.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        CopyFromBox();
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        QMenu *menu = box->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (auto *copy = menu->findChild<QAction *>(QStringLiteral("edit-copy"))) {
+            disconnect(copy, &QAction::triggered, nullptr, nullptr);
+            connect(copy, &QAction::triggered, this, [this] { CopyFromBox(); });
+        }
+        menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     return false;
+}
+
+void CVerdictWatch::CopyFromBox()
+{
+    QLineEdit *box = Box();
+    if (!box || !box->hasSelectedText())
+        return;
+    m_strOwnCopy = box->selectedText();
+    m_bCopying = true;
+    box->copy();
+    m_bCopying = false;
 }
 
 void CVerdictWatch::OnCalculationStart()
@@ -57,8 +97,6 @@ void CVerdictWatch::OnClose()
 {
     m_bClosed = true;
     disconnect();
-    if (m_pDialog)
-        m_pDialog->removeEventFilter(this);
 }
 
 void CVerdictWatch::Drop()
@@ -70,25 +108,44 @@ void CVerdictWatch::Drop()
 
 void CVerdictWatch::OnClipboardChange()
 {
-    // A copy out of our own box (the user's Ctrl+C there) is no evidence. Most platforms
-    // say so through ownsClipboard; for the others, know it by the moment it happens.
-    const QClipboard *clipboard = QApplication::clipboard();
-    const QLineEdit *box = Box();
-    if (!clipboard->ownsClipboard() && box && box->hasFocus() && box->hasSelectedText() &&
-        clipboard->text() == box->selectedText())
-        m_pOwnCopy = clipboard->mimeData();
+    ++m_nCopy;
+    if (m_bCopying)
+        m_nOwnCopy = m_nCopy;
+    // What the last copy gave no longer holds.
+    m_clipboard.clear();
     Update();
+    ReadClipboard();
 }
 
-std::optional<std::string> CVerdictWatch::ClipboardDigest() const
+void CVerdictWatch::ReadClipboard()
 {
-    const QClipboard *clipboard = QApplication::clipboard();
-    if (clipboard->ownsClipboard() || (m_pOwnCopy && m_pOwnCopy == clipboard->mimeData()))
-        return std::nullopt;
-    const QString text = clipboard->text();
-    if (std::size_t(text.size()) > verify::kMaxClipboardText)
-        return std::nullopt;
-    return verify::DigestInText(text.toStdString());
+    // A copy out of our own box (the user's Ctrl+C there) is no evidence. Where the platform
+    // says who owns the clipboard, that settles it without a read.
+    if (m_bClosed || QApplication::clipboard()->ownsClipboard()) {
+        m_clipboard.clear();
+        Update();
+        return;
+    }
+    const unsigned nCopy = m_nCopy;
+    m_reader.Read(verify::kMaxClipboardText, [this, nCopy](std::optional<QString> text) {
+        // A read that was given up says nothing; one overtaken by a newer copy neither.
+        if (nCopy != m_nCopy || m_bClosed)
+            return;
+        TakeClipboardText(nCopy, text.value_or(QString()));
+    });
+}
+
+void CVerdictWatch::TakeClipboardText(unsigned nCopy, const QString &text)
+{
+    if (m_nOwnCopy == nCopy && text != m_strOwnCopy) {
+        // Another program copied while we heard nothing of it (an unfocused window on Wayland).
+        m_nOwnCopy = 0;
+        nCopy = ++m_nCopy;
+    }
+    m_clipboard.clear();
+    if (m_nOwnCopy != nCopy)
+        m_clipboard = verify::DigestsInText(text.toStdString());
+    Update();
 }
 
 void CVerdictWatch::Update()
@@ -109,9 +166,7 @@ void CVerdictWatch::Refresh()
         m_box.ClearVerdict();
         return;
     }
-    std::vector<verify::Expected> expected;
-    if (std::optional<std::string> digest = ClipboardDigest())
-        expected.push_back({verify::Source::Clipboard, {}, std::move(*digest)});
+    std::vector<verify::Expected> expected = m_clipboard;
     expected.insert(expected.end(), m_found.begin(), m_found.end());
     m_box.SetVerdict(verify::Compare(text, expected));
 }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/gui/ClipboardReader.h"
 #include "verify/Verdict.h"
 
-#include <QMimeData>
 #include <QObject>
-#include <QPointer>
-#include <optional>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,9 @@ class CVerdictWatch : public QObject
     // The window is going: nothing more is watched or shown.
     void OnClose();
 
+    // The clipboard reads started and not yet answered, for those who watch from outside.
+    int PendingClipboardReads() const { return m_reader.PendingReads(); }
+
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -40,15 +42,25 @@ class CVerdictWatch : public QObject
     void Refresh();
     void Drop();
     void OnClipboardChange();
-    std::optional<std::string> ClipboardDigest() const;
+    void ReadClipboard();
+    void TakeClipboardText(unsigned nCopy, const QString &text);
+    void CopyFromBox();
     QLineEdit *Box() const;
 
     CResultEdit &m_box;
     QWidget *m_pDialog = nullptr;
+    CClipboardReader m_reader;
     bool m_bCalculating = false;
     bool m_bClosed = false;
     // What was found beside the file the shown text came from.
     std::vector<verify::Expected> m_found;
-    // Our own copy out of the result box, where the platform cannot say who owns the clipboard.
-    QPointer<const QMimeData> m_pOwnCopy;
+
+    // Each change of the clipboard is a new copy. Our own copy out of the box is known by its
+    // number, which the next change of anyone's ends, and by its text where no change was heard.
+    unsigned m_nCopy = 0;
+    unsigned m_nOwnCopy = 0; // 0: none
+    bool m_bCopying = false;
+    QString m_strOwnCopy;
+    // The digests the clipboard's text gave, as last read.
+    std::vector<verify::Expected> m_clipboard;
 };
