@@ -57,7 +57,7 @@ void CDigestDlg::ShowResult()
     SendToWindow([this] {
         EndProgress();
         SetDlgItemText(IDC_MD5, m_strResult);
-        m_verdict.OnResultShown(std::move(m_foundByWorker));
+        m_verdict.OnResultShown(m_strPath, std::move(m_foundByWorker));
         m_foundByWorker.clear();
     });
 }

@@ -85,11 +85,19 @@ void CVerdictWatch::OnCalculationStart()
     m_bCalculating = true;
 }
 
-void CVerdictWatch::OnResultShown(std::vector<verify::Expected> found)
+void CVerdictWatch::OnResultShown(const std::string &path, std::vector<verify::Expected> found)
 {
     // Runs right after the worker's text went in.
     m_bCalculating = false;
     m_found = std::move(found);
+    const QLineEdit *box = Box();
+    if (box && verify::IsDigestText(box->text().toStdString())) {
+        m_strShown = path;
+        if (m_bFreshForNext) {
+            m_freshFor.insert(path);
+            m_bFreshForNext = false;
+        }
+    }
     Refresh();
 }
 
@@ -102,13 +110,23 @@ void CVerdictWatch::OnClose()
 void CVerdictWatch::Drop()
 {
     // A verdict speaks of the text it was made for, and of the file that text came from.
+    m_strShown.clear();
     m_found.clear();
     m_box.ClearVerdict();
 }
 
-void CVerdictWatch::OnClipboardChange()
+void CVerdictWatch::NewCopy()
 {
     ++m_nCopy;
+    m_freshFor.clear();
+    if (!m_strShown.empty())
+        m_freshFor.insert(m_strShown);
+    m_bFreshForNext = true;
+}
+
+void CVerdictWatch::OnClipboardChange()
+{
+    NewCopy();
     if (m_bCopying)
         m_nOwnCopy = m_nCopy;
     // What the last copy gave no longer holds.
@@ -140,7 +158,8 @@ void CVerdictWatch::TakeClipboardText(unsigned nCopy, const QString &text)
     if (m_nOwnCopy == nCopy && text != m_strOwnCopy) {
         // Another program copied while we heard nothing of it (an unfocused window on Wayland).
         m_nOwnCopy = 0;
-        nCopy = ++m_nCopy;
+        NewCopy();
+        nCopy = m_nCopy;
     }
     m_clipboard.clear();
     if (m_nOwnCopy != nCopy)
@@ -166,7 +185,21 @@ void CVerdictWatch::Refresh()
         m_box.ClearVerdict();
         return;
     }
-    std::vector<verify::Expected> expected = m_clipboard;
+    std::vector<verify::Expected> expected = ClipboardEvidence(text);
     expected.insert(expected.end(), m_found.begin(), m_found.end());
     m_box.SetVerdict(verify::Compare(text, expected));
+}
+
+std::vector<verify::Expected> CVerdictWatch::ClipboardEvidence(const std::string &md5) const
+{
+    if (m_freshFor.count(m_strShown))
+        return m_clipboard;
+    // A copy made for another download: it may confirm this file, but its mismatch says nothing.
+    std::vector<verify::Expected> confirming;
+    for (const verify::Expected &e : m_clipboard) {
+        const verify::Verdict v = verify::Compare(md5, {e});
+        if (v.IsMatch())
+            confirming.push_back(e);
+    }
+    return confirming;
 }

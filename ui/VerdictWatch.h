@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ class CVerdictWatch : public QObject
     void Attach(QWidget *dialog);
     // A calculation starts: the verdict on the last text goes, and none comes until its result.
     void OnCalculationStart();
-    // The worker's text went into the box; `found` is what the checksum files beside its file gave.
-    void OnResultShown(std::vector<verify::Expected> found);
+    // The worker's text for the file at `path` went into the box; `found` is what the checksum
+    // files beside that file gave.
+    void OnResultShown(const std::string &path, std::vector<verify::Expected> found);
     // The window is going: nothing more is watched or shown.
     void OnClose();
 
@@ -44,6 +46,8 @@ class CVerdictWatch : public QObject
     void OnClipboardChange();
     void ReadClipboard();
     void TakeClipboardText(unsigned nCopy, const QString &text);
+    void NewCopy();
+    std::vector<verify::Expected> ClipboardEvidence(const std::string &md5) const;
     void CopyFromBox();
     QLineEdit *Box() const;
 
@@ -52,7 +56,8 @@ class CVerdictWatch : public QObject
     CClipboardReader m_reader;
     bool m_bCalculating = false;
     bool m_bClosed = false;
-    // What was found beside the file the shown text came from.
+    // The file the shown text came from, and what was found beside it.
+    std::string m_strShown;
     std::vector<verify::Expected> m_found;
 
     // Each change of the clipboard is a new copy. Our own copy out of the box is known by its
@@ -63,4 +68,9 @@ class CVerdictWatch : public QObject
     QString m_strOwnCopy;
     // The digests the clipboard's text gave, as last read.
     std::vector<verify::Expected> m_clipboard;
+    // The files whose results the clipboard's copy speaks of in full, mismatch included: the
+    // one shown when it was copied and the first one shown after. For any other file an old
+    // copy is stale: it may still confirm a match, never turn the box red.
+    std::set<std::string> m_freshFor;
+    bool m_bFreshForNext = false;
 };

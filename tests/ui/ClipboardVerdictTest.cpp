@@ -163,3 +163,37 @@ TEST_F(ClipboardVerdictTest, AClipboardOwnerThatDoesNotAnswerNeitherFreezesTheWi
     CopyElsewhere(QString::fromLatin1(kOther));
     EXPECT_EQ(Seen(), Look::Mismatch);
 }
+
+TEST_F(ClipboardVerdictTest, AnOldCopyMayConfirmAMatchButNeverTurnsAnotherFileRed)
+{
+    const QByteArray a("file a"), b("file b"), c("file c");
+    const std::string fileA = MakeFile("a.bin", a), fileB = MakeFile("b.bin", b), fileC = MakeFile("c.bin", c);
+    const QString digestB = QString::fromStdString(Md5(b));
+
+    // Copied before a result: speaks in full of the first result after it.
+    CopyElsewhere(digestB);
+    Calculate(fileA);
+    EXPECT_EQ(Seen(), Look::Mismatch) << "fresh: red";
+    // Once another file's result has been shown, the same copy is old.
+    Calculate(fileC);
+    EXPECT_EQ(Seen(), Look::None) << "old: never red";
+    EXPECT_EQ(Result()->toolTip(), QString());
+    Calculate(fileB);
+    EXPECT_EQ(Seen(), Look::Match) << "old, and still a match";
+    EXPECT_EQ(Result()->toolTip(), Words(IDS_VERDICT_CLIPBOARD_MATCH));
+    // The files it spoke of in full keep it: the one it was first shown with.
+    Calculate(fileA);
+    EXPECT_EQ(Seen(), Look::Mismatch);
+
+    // Copied again, it is fresh: for the result showing and for the next one.
+    Calculate(fileC);
+    ASSERT_EQ(Seen(), Look::None);
+    CopyElsewhere(digestB);
+    EXPECT_EQ(Seen(), Look::Mismatch) << "copied while this result showed";
+    Calculate(fileB);
+    EXPECT_EQ(Seen(), Look::Match);
+    Calculate(fileA);
+    EXPECT_EQ(Seen(), Look::None) << "after the first result after the copy";
+    Calculate(fileC);
+    EXPECT_EQ(Seen(), Look::Mismatch) << "showing when it was copied";
+}
