@@ -85,6 +85,9 @@ class CDigestDlg : public CDialog, public CCalculationJob
     void EnableCommands(bool bEnable) override;
     void ClearWorker() override;
     void SetExpected(std::vector<verify::Expected> expected) override;
+    std::vector<verify::Algorithm> GetWantedAlgorithms() const override { return m_wanted; }
+    CDigestCache *GetDigestCache() const override { return &m_verdict.Cache(); }
+    void SetDigests(verify::Digests digests) override;
 
     CDigestProgress *GetProgress() const override { return &m_progress; }
 
@@ -107,8 +110,11 @@ class CDigestDlg : public CDialog, public CCalculationJob
     std::string m_strPath;
     // The running worker's end, which outlives its self-deleting record: what closing waits on.
     std::shared_ptr<CThreadEnd> m_pWorkerEnd;
-    // What the worker found beside the file, handed over with its text.
+    // What the worker found beside the file and computed of it, handed over with its text;
+    // what the window asked it for when it started.
     std::vector<verify::Expected> m_foundByWorker;
+    verify::Digests m_digestsByWorker;
+    std::vector<verify::Algorithm> m_wanted;
     // The verdict on the digest shown.
     CVerdictWatch m_verdict{m_editResult};
 

@@ -13,7 +13,7 @@ void CDigestDlg::StartCalculation()
     if (!CheckFile())
         return;
 
-    m_verdict.OnCalculationStart();
+    m_wanted = m_verdict.OnCalculationStart();
     m_strPath = strPath;
     KeepFocus();
     EnableCommands(false);
@@ -57,14 +57,20 @@ void CDigestDlg::ShowResult()
     SendToWindow([this] {
         EndProgress();
         SetDlgItemText(IDC_MD5, m_strResult);
-        m_verdict.OnResultShown(m_strPath, std::move(m_foundByWorker));
+        m_verdict.OnResultShown(m_strPath, std::move(m_foundByWorker), std::move(m_digestsByWorker));
         m_foundByWorker.clear();
+        m_digestsByWorker.clear();
     });
 }
 
 void CDigestDlg::SetExpected(std::vector<verify::Expected> expected)
 {
     m_foundByWorker = std::move(expected);
+}
+
+void CDigestDlg::SetDigests(verify::Digests digests)
+{
+    m_digestsByWorker = std::move(digests);
 }
 
 void CDigestDlg::ClearWorker()

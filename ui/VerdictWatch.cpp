@@ -3,6 +3,7 @@
 // is something to compare with.
 #include "ui/VerdictWatch.h"
 
+#include "digest/DigestProgress.h"
 #include "ui/ResultEdit.h"
 #include "verify/ClipboardText.h"
 #include "verify/Digest.h"
@@ -15,10 +16,43 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+using verify::Algorithm;
+
+// A read of the shown file again, for digests that a reference asked for after its result.
+// Its thread holds this record; the window looks at `watch` on its own thread only.
+struct CVerdictWatch::SecondRead
+{
+    QPointer<CVerdictWatch> watch;
+    std::string path;
+    std::string md5;
+    bool bStopped = false;
+    CDigestProgress progress;
+    std::mutex mutex;
+    std::condition_variable endedCv;
+    bool bEnded = false;
+};
+
+namespace {
+
+// As the calculation's progress is sampled: about ten times a second.
+constexpr int kReadAgainIntervalMs = 100;
+
+} // namespace
 
 CVerdictWatch::CVerdictWatch(CResultEdit &box) : m_box(box) {}
 
-CVerdictWatch::~CVerdictWatch() = default;
+CVerdictWatch::~CVerdictWatch()
+{
+    OnClose();
+}
 
 QLineEdit *CVerdictWatch::Box() const
 {
@@ -79,17 +113,23 @@ void CVerdictWatch::CopyFromBox()
     m_bCopying = false;
 }
 
-void CVerdictWatch::OnCalculationStart()
+std::vector<Algorithm> CVerdictWatch::OnCalculationStart()
 {
     Drop(); // it spoke of the last file
     m_bCalculating = true;
+    std::vector<Algorithm> wanted;
+    for (const verify::Expected &e : m_clipboard)
+        wanted.push_back(e.algorithm);
+    return wanted;
 }
 
-void CVerdictWatch::OnResultShown(const std::string &path, std::vector<verify::Expected> found)
+void CVerdictWatch::OnResultShown(const std::string &path, std::vector<verify::Expected> found,
+                                  verify::Digests digests)
 {
     // Runs right after the worker's text went in.
     m_bCalculating = false;
     m_found = std::move(found);
+    m_digests = std::move(digests);
     const QLineEdit *box = Box();
     if (box && verify::IsDigestText(box->text().toStdString())) {
         m_strShown = path;
@@ -103,8 +143,22 @@ void CVerdictWatch::OnResultShown(const std::string &path, std::vector<verify::E
 
 void CVerdictWatch::OnClose()
 {
+    if (m_bClosed)
+        return;
     m_bClosed = true;
     disconnect();
+    // As closing does with a calculation: the read stops before its next view, and the
+    // window goes only once it has.
+    std::list<std::shared_ptr<SecondRead>> reads = std::move(m_secondReads);
+    m_secondReads.clear();
+    for (const std::shared_ptr<SecondRead> &read : reads) {
+        read->watch = nullptr;
+        read->progress.RequestStop();
+    }
+    for (const std::shared_ptr<SecondRead> &read : reads) {
+        std::unique_lock lock(read->mutex);
+        read->endedCv.wait(lock, [&] { return read->bEnded; });
+    }
 }
 
 void CVerdictWatch::Drop()
@@ -112,6 +166,9 @@ void CVerdictWatch::Drop()
     // A verdict speaks of the text it was made for, and of the file that text came from.
     m_strShown.clear();
     m_found.clear();
+    m_digests.clear();
+    m_readAgainFor.clear();
+    StopReadingAgain();
     m_box.ClearVerdict();
 }
 
@@ -185,20 +242,120 @@ void CVerdictWatch::Refresh()
         m_box.ClearVerdict();
         return;
     }
-    std::vector<verify::Expected> expected = ClipboardEvidence(text);
+    verify::Digests digests = m_digests;
+    digests[Algorithm::Md5] = text;
+    std::vector<verify::Expected> expected = ClipboardEvidence(digests);
     expected.insert(expected.end(), m_found.begin(), m_found.end());
-    m_box.SetVerdict(verify::Compare(text, expected));
+
+    // A digest asked for only now: the file is read again for it, and the verdict waits.
+    std::vector<Algorithm> missing;
+    for (const verify::Expected &e : expected)
+        if (!digests.count(e.algorithm) &&
+            std::find(m_readAgainFor.begin(), m_readAgainFor.end(), e.algorithm) == m_readAgainFor.end() &&
+            std::find(missing.begin(), missing.end(), e.algorithm) == missing.end())
+            missing.push_back(e.algorithm);
+    if (!missing.empty() && !m_strShown.empty())
+        ReadAgain(missing, text);
+    if (IsReadingAgain()) {
+        m_box.ClearVerdict();
+        return;
+    }
+    m_box.SetVerdict(verify::Compare(digests, expected));
 }
 
-std::vector<verify::Expected> CVerdictWatch::ClipboardEvidence(const std::string &md5) const
+void CVerdictWatch::ReadAgain(const std::vector<Algorithm> &algorithms, const std::string &md5)
+{
+    m_readAgainFor.insert(m_readAgainFor.end(), algorithms.begin(), algorithms.end());
+    auto read = std::make_shared<SecondRead>();
+    read->watch = this;
+    read->path = m_strShown;
+    read->md5 = md5;
+    try {
+        std::thread([read, cache = m_pCache, algorithms] {
+            const CFileDigests computed = ComputeFileDigests(read->path, algorithms, &read->progress, cache.get());
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [read, computed] {
+                    if (CVerdictWatch *watch = read->watch)
+                        watch->OnReadAgain(read, computed);
+                },
+                Qt::QueuedConnection);
+            {
+                std::lock_guard lock(read->mutex);
+                read->bEnded = true;
+            }
+            read->endedCv.notify_all();
+        }).detach();
+    } catch (const std::system_error &) {
+        return; // no thread: no verdict on those digests
+    }
+    m_secondReads.push_back(read);
+    ShowReadingAgain();
+}
+
+void CVerdictWatch::OnReadAgain(const std::shared_ptr<SecondRead> &read, const CFileDigests &computed)
+{
+    m_secondReads.remove(read);
+    ShowReadingAgain();
+    if (read->bStopped)
+        return;
+    // Only for the file still shown, and only while its contents are those the box shows.
+    if (read->path == m_strShown && computed.text == read->md5)
+        for (const auto &[algorithm, digest] : computed.digests)
+            m_digests.emplace(algorithm, digest);
+    Update();
+}
+
+bool CVerdictWatch::IsReadingAgain() const
+{
+    return std::any_of(m_secondReads.begin(), m_secondReads.end(),
+                       [](const std::shared_ptr<SecondRead> &read) { return !read->bStopped; });
+}
+
+void CVerdictWatch::StopReadingAgain()
+{
+    for (const std::shared_ptr<SecondRead> &read : m_secondReads) {
+        read->bStopped = true;
+        read->progress.RequestStop();
+    }
+    ShowReadingAgain();
+}
+
+void CVerdictWatch::ShowReadingAgain()
+{
+    // The read's progress as the calculation's: a fill behind the digest, sampled on a timer.
+    if (!IsReadingAgain()) {
+        if (m_pReadTimer)
+            m_pReadTimer->stop();
+        m_box.ClearProgress();
+        return;
+    }
+    if (!m_pReadTimer) {
+        m_pReadTimer = new QTimer(this);
+        connect(m_pReadTimer, &QTimer::timeout, this, [this] {
+            const auto running = std::find_if(m_secondReads.rbegin(), m_secondReads.rend(),
+                                              [](const std::shared_ptr<SecondRead> &read) { return !read->bStopped; });
+            if (running == m_secondReads.rend())
+                return;
+            const CDigestProgress &progress = (*running)->progress;
+            const std::uint64_t total = progress.m_nBytesTotal.load(std::memory_order_relaxed);
+            const std::uint64_t done = std::min(progress.m_nBytesDone.load(std::memory_order_relaxed), total);
+            m_box.SetProgress(total ? double(done) / double(total) : 0.0);
+        });
+    }
+    if (!m_pReadTimer->isActive())
+        m_pReadTimer->start(kReadAgainIntervalMs);
+}
+
+std::vector<verify::Expected> CVerdictWatch::ClipboardEvidence(const verify::Digests &digests) const
 {
     if (m_freshFor.count(m_strShown))
         return m_clipboard;
     // A copy made for another download: it may confirm this file, but its mismatch says nothing.
     std::vector<verify::Expected> confirming;
     for (const verify::Expected &e : m_clipboard) {
-        const verify::Verdict v = verify::Compare(md5, {e});
-        if (v.IsMatch())
+        const auto it = digests.find(e.algorithm);
+        if (it != digests.end() && it->second == e.digest)
             confirming.push_back(e);
     }
     return confirming;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "job/FileDigests.h"
 #include "platform/gui/ClipboardReader.h"
 #include "verify/Verdict.h"
+
+#include <list>
+#include <memory>
 
 #include <QObject>
 #include <QString>
@@ -26,12 +30,20 @@ class CVerdictWatch : public QObject
     // Watches the clipboard, the box's text and the window's activation.
     void Attach(QWidget *dialog);
     // A calculation starts: the verdict on the last text goes, and none comes until its result.
-    void OnCalculationStart();
+    // Returns the digests beside the MD5 that the clipboard asks for, to be had in the same read.
+    std::vector<verify::Algorithm> OnCalculationStart();
     // The worker's text for the file at `path` went into the box; `found` is what the checksum
-    // files beside that file gave.
-    void OnResultShown(const std::string &path, std::vector<verify::Expected> found);
-    // The window is going: nothing more is watched or shown.
+    // files beside that file gave, `digests` what was computed of it.
+    void OnResultShown(const std::string &path, std::vector<verify::Expected> found, verify::Digests digests);
+    // The window is going: a second read still running is stopped and waited for, as a
+    // calculation is; nothing more is watched or shown.
     void OnClose();
+
+    // The digests computed per file, for the life of the window.
+    CDigestCache &Cache() const { return *m_pCache; }
+    // A second read of the shown file runs, for a digest that a reference asked for only
+    // after the result.
+    bool IsReadingAgain() const;
 
     // The clipboard reads started and not yet answered, for those who watch from outside.
     int PendingClipboardReads() const { return m_reader.PendingReads(); }
@@ -47,7 +59,12 @@ class CVerdictWatch : public QObject
     void ReadClipboard();
     void TakeClipboardText(unsigned nCopy, const QString &text);
     void NewCopy();
-    std::vector<verify::Expected> ClipboardEvidence(const std::string &md5) const;
+    std::vector<verify::Expected> ClipboardEvidence(const verify::Digests &digests) const;
+    struct SecondRead;
+    void ReadAgain(const std::vector<verify::Algorithm> &algorithms, const std::string &md5);
+    void OnReadAgain(const std::shared_ptr<SecondRead> &read, const CFileDigests &computed);
+    void StopReadingAgain();
+    void ShowReadingAgain();
     void CopyFromBox();
     QLineEdit *Box() const;
 
@@ -59,6 +76,13 @@ class CVerdictWatch : public QObject
     // The file the shown text came from, and what was found beside it.
     std::string m_strShown;
     std::vector<verify::Expected> m_found;
+    verify::Digests m_digests;
+    // The algorithms a second read of the shown file was started for, found or not.
+    std::vector<verify::Algorithm> m_readAgainFor;
+    // Those running, the stopped ones among them until they have ended.
+    std::list<std::shared_ptr<SecondRead>> m_secondReads;
+    class QTimer *m_pReadTimer = nullptr;
+    std::shared_ptr<CDigestCache> m_pCache = std::make_shared<CDigestCache>();
 
     // Each change of the clipboard is a new copy. Our own copy out of the box is known by its
     // number, which the next change of anyone's ends, and by its text where no change was heard.
