@@ -290,6 +290,7 @@ void CVerdictWatch::ReadAgain(const std::vector<Algorithm> &algorithms, const st
         return; // no thread: no verdict on those digests
     }
     m_secondReads.push_back(read);
+    ++m_nReadsAgain;
     ShowReadingAgain();
 }
 

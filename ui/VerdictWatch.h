@@ -44,6 +44,8 @@ class CVerdictWatch : public QObject
     // A second read of the shown file runs, for a digest that a reference asked for only
     // after the result.
     bool IsReadingAgain() const;
+    // Second reads started so far.
+    unsigned ReadsAgain() const { return m_nReadsAgain; }
 
     // The clipboard reads started and not yet answered, for those who watch from outside.
     int PendingClipboardReads() const { return m_reader.PendingReads(); }
@@ -81,6 +83,7 @@ class CVerdictWatch : public QObject
     std::vector<verify::Algorithm> m_readAgainFor;
     // Those running, the stopped ones among them until they have ended.
     std::list<std::shared_ptr<SecondRead>> m_secondReads;
+    unsigned m_nReadsAgain = 0;
     class QTimer *m_pReadTimer = nullptr;
     std::shared_ptr<CDigestCache> m_pCache = std::make_shared<CDigestCache>();
 

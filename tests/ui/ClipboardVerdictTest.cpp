@@ -2,6 +2,7 @@
 // server (tests/ui/xvfb.sh), where another program (xclip) owns what it copies.
 #include "VerdictFixture.h"
 
+#include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
@@ -196,4 +197,93 @@ TEST_F(ClipboardVerdictTest, AnOldCopyMayConfirmAMatchButNeverTurnsAnotherFileRe
     EXPECT_EQ(Seen(), Look::None) << "after the first result after the copy";
     Calculate(fileC);
     EXPECT_EQ(Seen(), Look::Mismatch) << "showing when it was copied";
+}
+
+namespace {
+
+std::string Sha(const QByteArray &data, QCryptographicHash::Algorithm algorithm)
+{
+    return QCryptographicHash::hash(data, algorithm).toHex().toStdString();
+}
+
+} // namespace
+
+TEST_F(ClipboardVerdictTest, ASha256BesideTheFileOrOnTheClipboardGivesTheVerdictAndTheBoxKeepsTheMd5)
+{
+    const QByteArray data("a download of today");
+    const std::string sha256 = Sha(data, QCryptographicHash::Sha256);
+    const std::string other = Sha("something else", QCryptographicHash::Sha256);
+    struct Row
+    {
+        const char *name;
+        std::string sums;      // SHA256SUMS beside the file; empty: none
+        std::string clipboard; // copied before the calculation; empty: nothing
+        Look look;
+        QString words;
+    };
+    const Row rows[] = {
+        {"sums-match", sha256 + "  f.iso\n", "", Look::Match, QStringLiteral("与 SHA256SUMS 中的 SHA-256 记录相符")},
+        {"sums-mismatch", other + "  f.iso\n", "", Look::Mismatch,
+         QStringLiteral("与 SHA256SUMS 中的 SHA-256 记录不符，应为 %1").arg(QString::fromStdString(other))},
+        {"clip-match", "", "SHA256 (f.iso) = " + sha256, Look::Match, QStringLiteral("与剪贴板中的 SHA-256 相符")},
+        {"clip-mismatch", "", other, Look::Mismatch,
+         QStringLiteral("与剪贴板中的 SHA-256 不符，应为 %1").arg(QString::fromStdString(other))},
+        {"both", sha256 + "  f.iso\n", other, Look::Mismatch,
+         QStringLiteral("与剪贴板中的 SHA-256 不符，应为 %1\n与 SHA256SUMS 中的 SHA-256 记录相符")
+             .arg(QString::fromStdString(other))},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Folder(row.name);
+        const std::string file = MakeFile(QStringLiteral("%1/f.iso").arg(row.name), data);
+        if (!row.sums.empty())
+            MakeFile(QStringLiteral("%1/SHA256SUMS").arg(row.name), QByteArray::fromStdString(row.sums));
+        CopyElsewhere(QString::fromStdString(row.clipboard.empty() ? "nothing to compare" : row.clipboard));
+        Calculate(file);
+        EXPECT_EQ(ResultText(), Md5(data)) << "the box shows the MD5 as ever";
+        EXPECT_FALSE(dlg->GetVerdictWatch().IsReadingAgain()) << "had in the same read";
+        EXPECT_EQ(Seen(), row.look);
+        EXPECT_EQ(Result()->toolTip(), row.words);
+        EXPECT_EQ(Result()->accessibleDescription(), row.words);
+    }
+}
+
+TEST_F(ClipboardVerdictTest, ADigestCopiedAfterTheResultIsHadByASecondReadThenKept)
+{
+    const QByteArray data = QByteArray("read once more ").repeated(40000); // a few views
+    const std::string file = MakeFile("again.iso", data), md5 = Md5(data);
+    const std::string sha256 = Sha(data, QCryptographicHash::Sha256), sha512 = Sha(data, QCryptographicHash::Sha512);
+    const CVerdictWatch &watch = dlg->GetVerdictWatch();
+    const auto readDone = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.IsReadingAgain(); }, 60000));
+        QCoreApplication::processEvents();
+    };
+    Calculate(file);
+    ASSERT_EQ(Seen(), Look::None);
+    ASSERT_EQ(watch.ReadsAgain(), 0u);
+
+    // The box keeps the MD5 while the file is read again, and the verdict comes after.
+    CopyElsewhere(QString::fromStdString(sha256));
+    EXPECT_EQ(watch.ReadsAgain(), 1u);
+    EXPECT_EQ(ResultText(), md5);
+    readDone();
+    EXPECT_EQ(ResultText(), md5);
+    EXPECT_EQ(Seen(), Look::Match);
+    EXPECT_EQ(Result()->toolTip(), QStringLiteral("与剪贴板中的 SHA-256 相符"));
+
+    // The same digest again, in other words, costs nothing: it is known for this file.
+    CopyElsewhere(QString::fromStdString("sha256: " + sha256));
+    EXPECT_EQ(watch.ReadsAgain(), 1u);
+    EXPECT_EQ(Seen(), Look::Match);
+    // Another algorithm reads again; a wrong digest turns the box red once it is known.
+    std::string wrong = sha512;
+    wrong[0] = wrong[0] == '0' ? '1' : '0';
+    CopyElsewhere(QString::fromStdString(wrong));
+    EXPECT_EQ(watch.ReadsAgain(), 2u);
+    readDone();
+    EXPECT_EQ(Seen(), Look::Mismatch);
+    // A new calculation of the same unchanged file reads it once, for its MD5 only.
+    Calculate(file);
+    EXPECT_EQ(watch.ReadsAgain(), 2u);
+    EXPECT_EQ(Seen(), Look::Mismatch);
 }
