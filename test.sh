@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole suite.
 #   ./test.sh              the normal build in build/
-#   ./test.sh --sanitize   a second build in build-asan/ with ASan and UBSan
+#   ./test.sh --sanitize   a second build in build-asan/ with ASan and UBSan, then the
+#                          fuzz targets for about 30 s each (tools/fuzz.sh, build-fuzz/)
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/setup.sh
@@ -20,5 +21,7 @@ fi
 
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
-cd "$dir"
-ctest --output-on-failure -j"$(nproc)"
+(cd "$dir" && ctest --output-on-failure -j"$(nproc)")
+if [ "$dir" = build-asan ]; then
+  ./tools/fuzz.sh
+fi

@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool xclip x11-utils xauth dbus-daemon
   desktop-file-utils appstream
   locales libc-l10n
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -2,21 +2,6 @@
 
 namespace verify {
 
-std::size_t DigestDigits(Algorithm a)
-{
-    switch (a) {
-    case Algorithm::Md5:
-        return 32;
-    case Algorithm::Sha1:
-        return 40;
-    case Algorithm::Sha256:
-        return 64;
-    case Algorithm::Sha512:
-        return 128;
-    }
-    return 0;
-}
-
 const char *AlgorithmName(Algorithm a)
 {
     switch (a) {

@@ -13,7 +13,20 @@ enum class Algorithm { Md5, Sha1, Sha256, Sha512 };
 constexpr Algorithm kAlgorithms[] = {Algorithm::Md5, Algorithm::Sha1, Algorithm::Sha256, Algorithm::Sha512};
 
 // Hex digits of the digest written out: 32, 40, 64, 128.
-std::size_t DigestDigits(Algorithm a);
+constexpr std::size_t DigestDigits(Algorithm a)
+{
+    switch (a) {
+    case Algorithm::Md5:
+        return 32;
+    case Algorithm::Sha1:
+        return 40;
+    case Algorithm::Sha256:
+        return 64;
+    case Algorithm::Sha512:
+        return 128;
+    }
+    return 0;
+}
 
 // The name shown to users: "MD5", "SHA-1", "SHA-256", "SHA-512".
 const char *AlgorithmName(Algorithm a);

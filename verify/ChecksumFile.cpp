@@ -111,8 +111,9 @@ std::optional<ChecksumLine> ParseBsd(std::string_view s, Algorithm algorithm)
 // when there is one, then the name to the end of the line, spaces and all.
 std::optional<ChecksumLine> ParseGnu(std::string_view s)
 {
+    constexpr std::size_t kLongest = DigestDigits(Algorithm::Sha512);
     std::size_t digits = 0;
-    while (digits < s.size() && digits <= DigestDigits(Algorithm::Sha512) && IsHexDigit(s[digits]))
+    while (digits < s.size() && digits <= kLongest && IsHexDigit(s[digits]))
         ++digits;
     if (s.size() < digits + 2 || !IsBlank(s[digits]))
         return std::nullopt;
@@ -127,10 +128,17 @@ std::optional<ChecksumLine> ParseGnu(std::string_view s)
 
 std::optional<ChecksumLine> ParseEither(std::string_view line)
 {
-    for (const Tag &tag : kTags)
-        if (line.substr(0, tag.text.size()) == tag.text)
-            return ParseBsd(line.substr(tag.text.size()), tag.algorithm);
+    // Every tag starts with a letter no digest starts with.
+    if (!line.empty() && (line.front() == 'M' || line.front() == 'S'))
+        for (const Tag &tag : kTags)
+            if (line.substr(0, tag.text.size()) == tag.text)
+                return ParseBsd(line.substr(tag.text.size()), tag.algorithm);
     return ParseGnu(line);
+}
+
+bool IsClearSigned(std::string_view contents)
+{
+    return WithoutCr(NextLine(contents)) == "-----BEGIN PGP SIGNED MESSAGE-----";
 }
 
 } // namespace
@@ -183,8 +191,9 @@ bool NameStandsForFile(std::string_view name, std::string_view fileName)
 std::optional<std::string> SignedText(std::string_view contents)
 {
     std::string_view rest = contents;
-    if (WithoutCr(NextLine(rest)) != "-----BEGIN PGP SIGNED MESSAGE-----")
+    if (!IsClearSigned(contents))
         return std::string(contents);
+    NextLine(rest);
     // The header lines ("Hash: SHA256") end at the first blank line.
     for (;;) {
         if (rest.empty())
@@ -210,10 +219,14 @@ Digests DigestsForFile(std::string_view contents, std::string_view fileName,
                        std::optional<Algorithm> nameAlgorithm, bool bNamedForFile)
 {
     Digests found;
-    const std::optional<std::string> text = SignedText(contents);
-    if (!text)
-        return found;
-    std::string_view rest = *text;
+    // Only a clear-signed file is copied: most are plain, and large.
+    std::optional<std::string> text;
+    if (IsClearSigned(contents)) {
+        text = SignedText(contents);
+        if (!text)
+            return found;
+    }
+    std::string_view rest = text ? std::string_view(*text) : contents;
 
     if (bNamedForFile) {
         const std::string_view only = Trim(rest);

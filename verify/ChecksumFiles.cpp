@@ -94,6 +94,30 @@ bool IsGeneralList(std::string_view name)
            (ContainsNoCase(name, "checksums") && EndsWithNoCase(name, ".txt"));
 }
 
+// Whether the name holds "md5", "sha" or "checksum" in any case, as every checksum file's
+// name not made from the file's does: one pass that turns most names away at once.
+bool MayNameAList(std::string_view name)
+{
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const std::string_view rest = name.substr(i);
+        switch (LowerChar(name[i])) {
+        case 'm':
+            if (StartsWithNoCase(rest, "md5"))
+                return true;
+            break;
+        case 's':
+            if (StartsWithNoCase(rest, "sha"))
+                return true;
+            break;
+        case 'c':
+            if (StartsWithNoCase(rest, "checksum"))
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
 // 0: named for the file; 1: a list by its usual name; 2: another checksum file; -1: none.
 // Runs for every name in the folder, so it allocates nothing.
 int Rank(std::string_view name, std::string_view fileName)
@@ -102,6 +126,8 @@ int Rank(std::string_view name, std::string_view fileName)
         return -1;
     if (IsNamedForFile(name, fileName))
         return 0;
+    if (!MayNameAList(name))
+        return -1;
     if (ListAlgorithm(name))
         return 1;
     if (OtherAlgorithm(name) || IsGeneralList(name))

@@ -4,11 +4,6 @@
 
 namespace verify {
 
-bool IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 bool IsDigestText(std::string_view text, Algorithm algorithm)
 {
     return text.size() == DigestDigits(algorithm) && std::all_of(text.begin(), text.end(), [](char c) {
@@ -18,7 +13,8 @@ bool IsDigestText(std::string_view text, Algorithm algorithm)
 
 std::optional<std::string> NormaliseDigest(std::string_view text, Algorithm algorithm)
 {
-    if (text.size() != DigestDigits(algorithm) || !std::all_of(text.begin(), text.end(), IsHexDigit))
+    if (text.size() != DigestDigits(algorithm) ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return IsHexDigit(c); }))
         return std::nullopt;
     std::string digest(text);
     for (char &c : digest)

@@ -11,7 +11,11 @@ namespace verify {
 // An MD5 digest written out: 32 hexadecimal digits.
 constexpr std::size_t kDigestDigits = 32;
 
-bool IsHexDigit(char c);
+// Inline: the parsers ask it of every byte of a checksum file.
+inline bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // Whether the text is a digest as the engine writes it: its algorithm's number of
 // lowercase hex digits, nothing else.

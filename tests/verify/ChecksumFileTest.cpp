@@ -1,6 +1,8 @@
 // Checksum-file contents: the GNU and BSD forms, escapes, and which lines speak of the file.
 #include "verify/ChecksumFile.h"
 
+#include "TestDigests.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -113,4 +115,196 @@ TEST(ChecksumFile, WhatTheContentsSayOfTheFile)
     EXPECT_EQ(verify::DigestForFile("\\" + kDigest + "  a\\\\.iso\n", "a\\.iso", false), kDigest)
         << "an escaped name stands for the unescaped file name";
     EXPECT_EQ(verify::DigestForFile("\\" + kDigest + "  a\\nb\n", "a\nb", false), kDigest);
+}
+
+namespace {
+
+using verify::Algorithm;
+using verify::Digests;
+
+using testdigests::kSha1;
+using testdigests::kSha256;
+using testdigests::kSha256Other;
+using testdigests::kSha512;
+using testdigests::Upper;
+
+} // namespace
+
+TEST(ChecksumLine, EachAlgorithmByLengthAndByTag)
+{
+    struct Row
+    {
+        const char *what;
+        std::string line;
+        std::optional<std::string> digest; // none: not a checksum line
+        std::optional<Algorithm> tag;
+    };
+    const Row rows[] = {
+        {"GNU SHA-1", kSha1 + "  a.iso", kSha1, std::nullopt},
+        {"GNU SHA-256, binary", kSha256 + " *a.iso", kSha256, std::nullopt},
+        {"GNU SHA-512", kSha512 + "  a.iso", kSha512, std::nullopt},
+        {"GNU, 63 digits", kSha256.substr(1) + "  a.iso", std::nullopt, std::nullopt},
+        {"GNU, 65 digits", kSha256 + "0  a.iso", std::nullopt, std::nullopt},
+        {"GNU, 129 digits", kSha512 + "0  a.iso", std::nullopt, std::nullopt},
+        {"BSD MD5", "MD5 (a.iso) = " + kDigest, kDigest, Algorithm::Md5},
+        {"BSD SHA1", "SHA1 (a.iso) = " + kSha1, kSha1, Algorithm::Sha1},
+        {"BSD SHA256", "SHA256 (a.iso) = " + kSha256, kSha256, Algorithm::Sha256},
+        {"BSD SHA512", "SHA512 (a.iso) = " + kSha512, kSha512, Algorithm::Sha512},
+        {"OpenSSL 3 SHA2-256", "SHA2-256(a.iso)= " + kSha256, kSha256, Algorithm::Sha256},
+        {"OpenSSL 3 SHA2-512", "SHA2-512(a.iso)= " + kSha512, kSha512, Algorithm::Sha512},
+        {"older OpenSSL SHA256", "SHA256(a.iso)= " + kSha256, kSha256, Algorithm::Sha256},
+        {"coreutils SHA2-256 tag", "SHA2-256 (a.iso) = " + kSha256, kSha256, Algorithm::Sha256},
+        {"BSD, upper-case digest", "SHA1 (a.iso) = DA39A3EE5E6B4B0D3255BFEF95601890AFD80709", kSha1, Algorithm::Sha1},
+        {"BSD, escaped", "\\SHA256 (a.\\\\iso) = " + kSha256, kSha256, Algorithm::Sha256},
+        {"SHA256 tag, an MD5's length", "SHA256 (a.iso) = " + kDigest, std::nullopt, std::nullopt},
+        {"SHA1 tag, a SHA-256's length", "SHA1 (a.iso) = " + kSha256, std::nullopt, std::nullopt},
+        {"MD5 tag, a SHA-512's length", "MD5 (a.iso) = " + kSha512, std::nullopt, std::nullopt},
+        {"SHA512 tag, a SHA-256's length", "SHA512 (a.iso) = " + kSha256, std::nullopt, std::nullopt},
+        {"an unknown tag", "SHA384 (a.iso) = " + kSha256 + kSha256.substr(0, 32), std::nullopt, std::nullopt},
+        {"a lower-case tag", "sha256 (a.iso) = " + kSha256, std::nullopt, std::nullopt},
+        {"a tag glued to more", "SHA2560 (a.iso) = " + kSha256, std::nullopt, std::nullopt},
+        {"BSD without a bracket", "SHA256 a.iso = " + kSha256, std::nullopt, std::nullopt},
+        {"BSD without the equals sign", "SHA256 (a.iso) " + kSha256, std::nullopt, std::nullopt},
+        {"BSD, empty name", "SHA256 () = " + kSha256, std::nullopt, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        const std::optional<verify::ChecksumLine> parsed = verify::ReadChecksumLine(row.line);
+        ASSERT_EQ(parsed.has_value(), row.digest.has_value()) << row.what;
+        if (!parsed)
+            continue;
+        EXPECT_EQ(parsed->digest, *row.digest) << row.what;
+        EXPECT_EQ(parsed->tag, row.tag) << row.what;
+        EXPECT_EQ(parsed->name, std::string(row.what) == "BSD, escaped" ? "a.\\iso" : "a.iso") << row.what;
+    }
+
+    const std::optional<verify::ChecksumLine> tricky = verify::ReadChecksumLine("SHA256 (x) = (y) = " + kSha256);
+    ASSERT_TRUE(tricky);
+    EXPECT_EQ(tricky->name, "x) = (y") << "the digest follows the last equals sign";
+}
+
+TEST(ChecksumFile, TheClearSignedWrapper)
+{
+    struct Row
+    {
+        const char *what;
+        std::string contents;
+        std::optional<std::string> text;
+    };
+    const std::string sig = "-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEE\n-----END PGP SIGNATURE-----\n";
+    const Row rows[] = {
+        {"no wrapper", "a\nb\n", "a\nb\n"},
+        {"one Hash header", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\nline 1\nline 2\n" + sig,
+         "line 1\nline 2\n"},
+        {"several headers", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\nHash: SHA512\n\nx\n" + sig, "x\n"},
+        {"no header", "-----BEGIN PGP SIGNED MESSAGE-----\n\nx\n" + sig, "x\n"},
+        {"CRLF", "-----BEGIN PGP SIGNED MESSAGE-----\r\nHash: SHA256\r\n\r\nx\r\n" + sig, "x\n"},
+        {"dash-escaped lines", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n- -----BEGIN x\n- # y\nz\n" + sig,
+         "-----BEGIN x\n# y\nz\n"},
+        {"text after the signature is not signed",
+         "-----BEGIN PGP SIGNED MESSAGE-----\n\nin\n" + sig + "out\n", "in\n"},
+        {"headers never end", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n", std::nullopt},
+        {"no signature", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\nx\n", std::nullopt},
+        {"only the first line", "-----BEGIN PGP SIGNED MESSAGE-----", std::nullopt},
+        {"the wrapper not on the first line", "\n-----BEGIN PGP SIGNED MESSAGE-----\n\nx\n" + sig,
+         "\n-----BEGIN PGP SIGNED MESSAGE-----\n\nx\n" + sig},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(verify::SignedText(row.contents), row.text) << row.what;
+}
+
+TEST(ChecksumFile, DigestsPerAlgorithmFromTagNameAndLength)
+{
+    struct Row
+    {
+        const char *what;
+        std::string contents;
+        std::optional<Algorithm> nameAlgorithm;
+        bool bNamedForFile;
+        Digests digests;
+    };
+    const std::string signedFedora = "-----BEGIN PGP SIGNED MESSAGE-----\n"
+                                     "Hash: SHA256\n"
+                                     "\n"
+                                     "# Fedora-Workstation-Live-x86_64-40-1.14.iso: 2295853056 bytes\n"
+                                     "SHA256 (b.iso) = " +
+                                     kSha256Other + "\nSHA256 (a.iso) = " + kSha256 +
+                                     "\n"
+                                     "-----BEGIN PGP SIGNATURE-----\n"
+                                     "\n"
+                                     "iQIzBAEBCAAdFiEE\n" +
+                                     kSha512 + "  a.iso\n" + // inside the signature: not read
+                                     "-----END PGP SIGNATURE-----\n";
+    const Row rows[] = {
+        {"GNU SHA-256 by length", kSha256 + "  a.iso\n", std::nullopt, false, {{Algorithm::Sha256, kSha256}}},
+        {"GNU SHA-256 in a SHA256SUMS", kSha256 + "  a.iso\n", Algorithm::Sha256, false,
+         {{Algorithm::Sha256, kSha256}}},
+        {"an MD5's length in a SHA256SUMS", kDigest + "  a.iso\n", Algorithm::Sha256, false, {}},
+        {"a SHA-512's length in a SHA1SUMS", kSha512 + "  a.iso\n", Algorithm::Sha1, false, {}},
+        {"the tag before the name", "SHA1 (a.iso) = " + kSha1 + "\n", Algorithm::Sha256, false,
+         {{Algorithm::Sha1, kSha1}}},
+        {"a tag that does not fit its digest", "SHA512 (a.iso) = " + kSha256 + "\n", std::nullopt, false, {}},
+        {"a mix of algorithms",
+         "MD5 (a.iso) = " + kDigest + "\nSHA1 (a.iso) = " + kSha1 + "\n" + kSha256 + "  a.iso\nSHA2-512(a.iso)= " +
+             kSha512 + "\n" + kSha256Other + "  b.iso\n",
+         std::nullopt,
+         false,
+         {{Algorithm::Md5, kDigest}, {Algorithm::Sha1, kSha1}, {Algorithm::Sha256, kSha256}, {Algorithm::Sha512, kSha512}}},
+        {"conflicting SHA-256 lines give no SHA-256, the SHA-1 stays",
+         kSha256 + "  a.iso\n" + kSha256Other + "  a.iso\nSHA1 (a.iso) = " + kSha1 + "\n", std::nullopt, false,
+         {{Algorithm::Sha1, kSha1}}},
+        {"conflict between a tagged and an untagged line",
+         "SHA256 (a.iso) = " + kSha256 + "\n" + kSha256Other + " *a.iso\n", std::nullopt, false, {}},
+        {"the very name before a path, per algorithm",
+         kSha256Other + "  old/a.iso\n" + kSha256 + "  a.iso\n" + kSha1 + "  dl/a.iso\n", std::nullopt, false,
+         {{Algorithm::Sha1, kSha1}, {Algorithm::Sha256, kSha256}}},
+        {"a clear-signed CHECKSUM file", signedFedora, std::nullopt, false, {{Algorithm::Sha256, kSha256}}},
+        {"a cut clear-signed file gives nothing", signedFedora.substr(0, signedFedora.find("-----BEGIN PGP SIG")),
+         std::nullopt, false, {}},
+        {"a dash-escaped line", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA512\n\n- " + kSha512 +
+                                    "  a.iso\n-----BEGIN PGP SIGNATURE-----\n",
+         Algorithm::Sha512, false, {{Algorithm::Sha512, kSha512}}},
+        {"digest only, named for the file", kSha256 + "\n", Algorithm::Sha256, true, {{Algorithm::Sha256, kSha256}}},
+        {"digest only, upper case, CRLF", Upper(kSha1) + "\r\n", Algorithm::Sha1, true, {{Algorithm::Sha1, kSha1}}},
+        {"digest only, clear-signed", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n" + kSha512 +
+                                          "\n-----BEGIN PGP SIGNATURE-----\n",
+         Algorithm::Sha512, true, {{Algorithm::Sha512, kSha512}}},
+        {"digest only, the wrong length for the name", kSha256 + "\n", Algorithm::Sha512, true, {}},
+        {"digest only, not named for the file", kSha256 + "\n", Algorithm::Sha256, false, {}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(verify::DigestsForFile(row.contents, "a.iso", row.nameAlgorithm, row.bNamedForFile), row.digests)
+            << row.what;
+}
+
+TEST(ChecksumFile, HostileBytesNeverNameTheFileByAccident)
+{
+    struct Row
+    {
+        const char *what;
+        std::string contents;
+        std::string fileName;
+        Digests digests;
+    };
+    const Row rows[] = {
+        {"an empty file name", kSha256 + "  a.iso\n" + kSha256 + "  \n", "", {}},
+        {"a line naming nothing", kSha256 + "  \n" + kSha256 + " *\n", "a.iso", {}},
+        {"a NUL in the name", kSha256 + "  a.iso" + std::string("\0x", 2) + "\n", "a.iso", {}},
+        {"a NUL in the file's name too", kSha256 + "  a" + std::string("\0", 1) + "b\n", std::string("a\0b", 3),
+         {{Algorithm::Sha256, kSha256}}},
+        {"a lone carriage return inside", kSha256 + "  a.iso\rjunk\n", "a.iso", {}},
+        {"lone carriage returns between lines", kSha256 + "  a.iso\r" + kSha1 + "  a.iso\r", "a.iso", {}},
+        {"a name that is not UTF-8", kSha256 + "  lat\xe9.bin\n", "lat\xe9.bin", {{Algorithm::Sha256, kSha256}}},
+        {"invalid UTF-8 elsewhere", "\xff\xfe\n" + kSha1 + "  a.iso\n\xc3\n", "a.iso", {{Algorithm::Sha1, kSha1}}},
+        {"a huge line", std::string(300000, 'a') + "  a.iso\n" + kSha1 + "  a.iso\n", "a.iso",
+         {{Algorithm::Sha1, kSha1}}},
+        {"a slash alone", kSha1 + "  /\n", "a.iso", {}},
+        {"a path ending in a slash", kSha1 + "  a.iso/\n", "a.iso", {}},
+        {"only separators", "\n\n\r\n \t\n", "a.iso", {}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(verify::DigestsForFile(row.contents, row.fileName, std::nullopt, false), row.digests) << row.what;
+
+    for (const std::string name : {"", "/", "a.iso", "x/a.iso"})
+        EXPECT_FALSE(verify::NameStandsForFile(name, "")) << "no name stands for an empty file name: " << name;
+    EXPECT_FALSE(verify::NameStandsForFile(std::string_view(), "a.iso"));
 }

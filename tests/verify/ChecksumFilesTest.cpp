@@ -4,11 +4,16 @@
 
 #include "TestFiles.h"
 
+#include "TestDigests.h"
+
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <dirent.h>
 #include <future>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,4 +131,179 @@ TEST(ChecksumFiles, AHugeFolderStillFindsTheUsualNames)
     WriteFile(dir / "a.iso.md5", kDigest + "\n");
     const std::vector<Expected> found = verify::FindPublishedDigests(dir / "a.iso", limits);
     EXPECT_EQ(found, (std::vector<Expected>{FromFile("a.iso.md5", kDigest), FromFile("MD5SUMS", kDigest)}));
+}
+
+namespace {
+
+using verify::Algorithm;
+
+using testdigests::kSha1;
+using testdigests::kSha256;
+using testdigests::kSha512;
+
+std::string DigestOf(Algorithm algorithm)
+{
+    switch (algorithm) {
+    case Algorithm::Md5:
+        return kDigest;
+    case Algorithm::Sha1:
+        return kSha1;
+    case Algorithm::Sha256:
+        return kSha256;
+    case Algorithm::Sha512:
+        return kSha512;
+    }
+    return {};
+}
+
+// What each kind of checksum file holds for "a.iso", written the way it is published.
+std::string ContentsFor(const std::string &form, Algorithm algorithm)
+{
+    const std::string digest = DigestOf(algorithm);
+    if (form == "bare")
+        return digest + "\n";
+    return std::string(digest.size(), '0') + "  other.iso\n" + digest + " *a.iso\n";
+}
+
+} // namespace
+
+TEST(ChecksumFiles, EachPublishedNameForEachAlgorithm)
+{
+    struct Row
+    {
+        std::string name;
+        const char *form; // "bare": a digest only; "gnu": a GNU list
+        Algorithm algorithm;
+    };
+    std::vector<Row> rows;
+    const std::pair<const char *, Algorithm> algorithms[] = {
+        {"md5", Algorithm::Md5}, {"sha1", Algorithm::Sha1}, {"sha256", Algorithm::Sha256}, {"sha512", Algorithm::Sha512}};
+    for (const auto &[token, algorithm] : algorithms) {
+        std::string upper = token;
+        for (char &c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string &name :
+             {upper + "SUMS", std::string(token) + "sums", std::string(token) + "sum.txt", "release." + std::string(token),
+              "a.iso." + upper})
+            rows.push_back({name, "gnu", algorithm});
+        for (const std::string &name : {"a.iso." + std::string(token), "a.iso." + std::string(token) + "sum"})
+            rows.push_back({name, "bare", algorithm});
+    }
+    for (const Row &row : rows) {
+        TempDir dir;
+        WriteFile(dir / "a.iso", "");
+        WriteFile(dir / row.name, ContentsFor(row.form, row.algorithm));
+        EXPECT_EQ(verify::FindPublishedDigests(dir / "a.iso"),
+                  (std::vector<Expected>{{Source::ChecksumFile, row.name, row.algorithm, DigestOf(row.algorithm)}}))
+            << row.name;
+    }
+}
+
+TEST(ChecksumFiles, GeneralListsNameTheirAlgorithmByTagOrLength)
+{
+    struct Row
+    {
+        std::string name;
+        std::string contents;
+        std::vector<Algorithm> found;
+    };
+    const std::string sig = "-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEE\n-----END PGP SIGNATURE-----\n";
+    const Row rows[] = {
+        {"Fedora-Workstation-40-1.14-x86_64-CHECKSUM",
+         "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n# a.iso: 2295853056 bytes\nSHA256 (a.iso) = " + kSha256 +
+             "\n" + sig,
+         {Algorithm::Sha256}},
+        {"CHECKSUM", "SHA1 (a.iso) = " + kSha1 + "\n", {Algorithm::Sha1}},
+        {"checksums.txt", kSha256 + "  a.iso\n" + kSha512 + "  a.iso\n", {Algorithm::Sha256, Algorithm::Sha512}},
+        {"foo_1.2_checksums.txt", kSha256 + "  a.iso\n", {Algorithm::Sha256}},
+        {"Foo_1.2_Checksums.TXT", kSha256 + "  a.iso\n", {Algorithm::Sha256}},
+        {"sha256sum-checksums.txt", kSha1 + "  a.iso\n", {Algorithm::Sha1}}, // no name rule: by length
+        {"SHA256SUMS", "SHA1 (a.iso) = " + kSha1 + "\n" + kSha256 + "  a.iso\n",
+         {Algorithm::Sha1, Algorithm::Sha256}},
+        // Not checksum files by their names, whatever they hold.
+        {"checksums.sh", kSha256 + "  a.iso\n", {}},
+        {"checksum.txt", kSha256 + "  a.iso\n", {}},
+        {"SHA256SUMS.gpg", kSha256 + "  a.iso\n", {}},
+        {"a.iso.sha384", kSha256 + "\n", {}},
+        {"notes.txt", kSha256 + "  a.iso\n", {}},
+    };
+    for (const Row &row : rows) {
+        TempDir dir;
+        WriteFile(dir / "a.iso", "");
+        WriteFile(dir / row.name, row.contents);
+        std::vector<Expected> expected;
+        for (Algorithm algorithm : row.found)
+            expected.push_back({Source::ChecksumFile, row.name, algorithm, DigestOf(algorithm)});
+        EXPECT_EQ(verify::FindPublishedDigests(dir / "a.iso"), expected) << row.name;
+    }
+}
+
+TEST(ChecksumFiles, TheAlgorithmAChecksumFileNameSays)
+{
+    const std::pair<const char *, std::optional<Algorithm>> rows[] = {
+        {"a.iso.sha256", Algorithm::Sha256}, {"a.iso.SHA512SUM", Algorithm::Sha512},
+        {"a.iso.md5", Algorithm::Md5},       {"SHA1SUMS", Algorithm::Sha1},
+        {"sha512sum.txt", Algorithm::Sha512}, {"release.Sha256", Algorithm::Sha256},
+        {"CHECKSUM", std::nullopt},          {"SHA256-CHECKSUM", std::nullopt},
+        {"checksums.txt", std::nullopt},     {"a.iso", std::nullopt},
+        {"", std::nullopt},                  {".sha256", std::nullopt},
+    };
+    for (const auto &[name, algorithm] : rows)
+        EXPECT_EQ(verify::AlgorithmOfChecksumFile(name, "a.iso"), algorithm) << name;
+}
+
+namespace {
+
+struct LockedLook
+{
+    std::string path;
+    std::vector<Expected> expected;
+};
+
+// 0: the folder could not be listed and the look found what was expected; 2: the folder
+// could be listed after all; 1: the look found something else.
+int LookInLockedFolder(void *arg)
+{
+    const auto *look = static_cast<const LockedLook *>(arg);
+    const std::string folder = look->path.substr(0, look->path.rfind('/'));
+    if (DIR *dir = opendir(folder.c_str())) {
+        closedir(dir);
+        return 2;
+    }
+    return verify::FindPublishedDigests(look->path) == look->expected ? 0 : 1;
+}
+
+} // namespace
+
+TEST(ChecksumFiles, AFolderThatCannotBeListedIsLookedUpByName)
+{
+    TempDir dir;
+    const std::string folder = dir / "locked";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteFile(folder + "/a.iso", "");
+    WriteFile(folder + "/a.iso.sha256", kSha256 + "\n");
+    WriteFile(folder + "/SHA1SUMS", kSha1 + "  a.iso\n");
+    WriteFile(folder + "/md5sum.txt", kDigest + "  a.iso\n");
+    WriteFile(folder + "/a.iso.sha512sum", kSha512 + "\n");
+    WriteFile(folder + "/release.sha256", kSha256 + "  a.iso\n"); // found only by a listing
+    ASSERT_EQ(chmod(folder.c_str(), 0111), 0);
+    const LockedLook look{folder + "/a.iso",
+                          {{Source::ChecksumFile, "a.iso.sha256", Algorithm::Sha256, kSha256},
+                           {Source::ChecksumFile, "a.iso.sha512sum", Algorithm::Sha512, kSha512},
+                           {Source::ChecksumFile, "SHA1SUMS", Algorithm::Sha1, kSha1},
+                           {Source::ChecksumFile, "md5sum.txt", Algorithm::Md5, kDigest}}};
+    int result;
+    if (geteuid() == 0) {
+        // Root lists any folder: look as a user without that right.
+        result = testfiles::RunAsNobody(LookInLockedFolder, const_cast<LockedLook *>(&look));
+    } else {
+        result = LookInLockedFolder(const_cast<LockedLook *>(&look));
+    }
+    chmod(folder.c_str(), 0755);
+    if (result < 0)
+        GTEST_SKIP() << "cannot run a child as the user nobody";
+    ASSERT_NE(result, 2) << "the folder could be listed";
+    EXPECT_EQ(result, 0);
+    // Listed, the same folder gives the other file too.
+    EXPECT_EQ(verify::FindPublishedDigests(look.path).size(), look.expected.size() + 1);
 }

@@ -1,6 +1,8 @@
 // What the clipboard's text offers as the published digest.
 #include "verify/ClipboardText.h"
 
+#include "TestDigests.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -60,4 +62,92 @@ TEST(ClipboardText, AHugeTextIsNoEvidence)
     EXPECT_EQ(verify::DigestInText(text), kDigest) << "within the limit";
     text.append(100, ' ');
     EXPECT_EQ(verify::DigestInText(text), std::nullopt) << "over the limit";
+}
+
+namespace {
+
+using verify::Algorithm;
+
+using testdigests::kSha1;
+using testdigests::kSha1Other;
+using testdigests::kSha256;
+using testdigests::kSha256Other;
+using testdigests::kSha512;
+using testdigests::Upper;
+
+using Found = std::vector<std::pair<Algorithm, std::string>>;
+
+struct TextRow
+{
+    const char *what;
+    std::string text;
+    Found found;
+};
+
+Found Pairs(const std::vector<verify::Expected> &expected)
+{
+    Found found;
+    for (const verify::Expected &e : expected) {
+        EXPECT_EQ(e.source, verify::Source::Clipboard);
+        EXPECT_EQ(e.name, "");
+        found.emplace_back(e.algorithm, e.digest);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(ClipboardText, EachAlgorithmByItsLength)
+{
+    const std::string md5 = kDigest;
+    const TextRow rows[] = {
+        {"SHA-1", kSha1, {{Algorithm::Sha1, kSha1}}},
+        {"SHA-256", kSha256, {{Algorithm::Sha256, kSha256}}},
+        {"SHA-512", kSha512, {{Algorithm::Sha512, kSha512}}},
+        {"SHA-256, upper case", Upper(kSha256), {{Algorithm::Sha256, kSha256}}},
+        {"SHA-512, a label", "SHA512 校验值：" + kSha512 + "。", {{Algorithm::Sha512, kSha512}}},
+        {"SHA-256, a GNU line", kSha256 + "  debian-12.iso\r\n", {{Algorithm::Sha256, kSha256}}},
+        {"SHA-256, a BSD line", "SHA256 (debian-12.iso) = " + kSha256, {{Algorithm::Sha256, kSha256}}},
+        {"SHA-1, the same run twice", kSha1 + "\n" + Upper(kSha1), {{Algorithm::Sha1, kSha1}}},
+        {"one of each, in any order",
+         kSha512 + "\n" + kSha256 + "\n" + md5 + "\n" + kSha1,
+         {{Algorithm::Md5, md5}, {Algorithm::Sha1, kSha1}, {Algorithm::Sha256, kSha256}, {Algorithm::Sha512, kSha512}}},
+        {"two SHA-256 runs: none for SHA-256, the SHA-1 stays",
+         kSha256 + "  a.iso\n" + kSha256Other + "  b.iso\n" + kSha1,
+         {{Algorithm::Sha1, kSha1}}},
+        {"two SHA-1 runs beside one MD5", kSha1 + " " + kSha1Other + " " + md5, {{Algorithm::Md5, md5}}},
+        {"39 digits", kSha1.substr(1), {}},
+        {"63 digits", kSha256.substr(1), {}},
+        {"65 digits", kSha256 + "0", {}},
+        {"127 digits", kSha512.substr(1), {}},
+        {"129 digits", kSha512 + "a", {}},
+        {"two SHA-256 glued: 128 digits are a SHA-512", kSha256 + kSha256Other,
+         {{Algorithm::Sha512, kSha256 + kSha256Other}}},
+        {"glued to a letter", "sha256:" + kSha256 + "x", {}},
+        {"glued to an underscore", "_" + kSha1, {}},
+        {"a SHA-256 split by a line break", kSha256.substr(0, 32) + "\n" + kSha256.substr(32),
+         {}}, // two different MD5-long runs: no MD5 either
+    };
+    for (const TextRow &row : rows)
+        EXPECT_EQ(Pairs(verify::DigestsInText(row.text)), row.found) << row.what;
+}
+
+TEST(ClipboardText, HostileBytesGiveWhatTheWordsSay)
+{
+    const std::string md5 = kDigest;
+    const TextRow rows[] = {
+        {"NULs around", std::string("\0\0", 2) + kSha256 + std::string("\0", 1), {{Algorithm::Sha256, kSha256}}},
+        {"a NUL inside", kSha256.substr(0, 10) + std::string("\0", 1) + kSha256.substr(10), {}},
+        {"lone carriage returns", "\r" + kSha1 + "\r\r", {{Algorithm::Sha1, kSha1}}},
+        {"invalid UTF-8 around", "\xff\xfe" + md5 + "\xc3", {{Algorithm::Md5, md5}}},
+        {"a cut UTF-8 sequence before", "\xe4\xb8" + kSha512, {{Algorithm::Sha512, kSha512}}},
+        {"only high bytes", std::string(1000, '\x80'), {}},
+        {"one huge hex word", std::string(500000, 'a'), {}},
+    };
+    for (const TextRow &row : rows)
+        EXPECT_EQ(Pairs(verify::DigestsInText(row.text)), row.found) << row.what;
+
+    std::string huge(verify::kMaxClipboardText - kSha256.size(), ' ');
+    EXPECT_EQ(Pairs(verify::DigestsInText(huge + kSha256)), (Found{{Algorithm::Sha256, kSha256}})) << "at the limit";
+    EXPECT_EQ(Pairs(verify::DigestsInText(huge + " " + kSha256)), Found{}) << "one byte over the limit";
 }
