@@ -2,8 +2,7 @@
 #include "digest/DigestProgress.h"
 #include "digest/DigestTap.h"
 #include "digest/FileDigest.h"
-#include "platform/sys/TestSeam.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/digest/ReadAheadParam.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -29,23 +28,9 @@ int ThreadCount()
     return n;
 }
 
-class DigestTap : public ::testing::TestWithParam<ReadAhead>
+class DigestTap : public ReadAheadParam
 {
-  protected:
-    void SetUp() override
-    {
-        sys::seam::Reset();
-        sys::seam::SetReadAhead(GetParam());
-    }
-    void TearDown() override { sys::seam::Reset(); }
-
-    testfiles::TempDir m_dir;
 };
-
-std::string ModeName(const ::testing::TestParamInfo<ReadAhead> &info)
-{
-    return info.param == ReadAhead::Never ? "Never" : "Always";
-}
 
 } // namespace
 
@@ -127,10 +112,7 @@ TEST_P(DigestTap, OneThreadMoreWithATapAndTheSameStepsEitherWay)
         CFileDigest digest;
         digest.SetTap(tap.get());
         EXPECT_EQ(digest.DigestFile(path), testfiles::Md5Hex(bytes));
-        std::vector<std::string> names;
-        for (const sys::seam::Record &record : sys::seam::Trace())
-            names.push_back(sys::seam::CallName(record.call));
-        steps.push_back(names);
+        steps.push_back(TracedCallNames());
         // The read-ahead helper, where it runs, is there either way.
         const int helper = GetParam() == ReadAhead::Always ? 1 : 0;
         EXPECT_EQ(during, helper + (withTap ? 1 : 0)) << (withTap ? "with a tap" : "without");
@@ -163,4 +145,5 @@ TEST_P(DigestTap, AStopMidwayEndsTheTapWithTheRead)
     EXPECT_EQ(ThreadCount(), threads) << "the tap's thread ended with it";
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadAhead, DigestTap, ::testing::Values(ReadAhead::Never, ReadAhead::Always), ModeName);
+INSTANTIATE_TEST_SUITE_P(ReadAhead, DigestTap, ::testing::Values(ReadAhead::Never, ReadAhead::Always),
+                         ReadAheadName);
