@@ -2,6 +2,9 @@
 // server (tests/ui/xvfb.sh), where another program (xclip) owns what it copies.
 #include "VerdictFixture.h"
 
+#include "platform/sys/MessageDigest.h"
+#include "tests/platform/TestFiles.h"
+
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QProcess>
@@ -286,4 +289,24 @@ TEST_F(ClipboardVerdictTest, ADigestCopiedAfterTheResultIsHadByASecondReadThenKe
     Calculate(file);
     EXPECT_EQ(watch.ReadsAgain(), 2u);
     EXPECT_EQ(Seen(), Look::Mismatch);
+}
+
+TEST_F(ClipboardVerdictTest, ClosingStopsASecondReadAndWaitsForIt)
+{
+    const std::string file = MakeSparseFile("long.iso", qint64(256) << 20);
+    Calculate(file);
+    const CVerdictWatch &watch = dlg->GetVerdictWatch();
+    CopyElsewhere(QString::fromStdString(std::string(64, 'a')));
+    ASSERT_EQ(watch.ReadsAgain(), 1u);
+    sys::FileKey key;
+    ASSERT_TRUE(sys::GetFileKey(file, &key));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testfiles::MappedInThisProcess(file); }, 60000)) << "read under way";
+
+    dlg->DestroyWindow();
+    // Gone only once the read has let go of the file, stopped long before its end.
+    EXPECT_FALSE(testfiles::MappedInThisProcess(file));
+    EXPECT_FALSE(watch.IsReadingAgain());
+    EXPECT_EQ(watch.Cache().Get(key).count(verify::Algorithm::Sha256), 0u) << "it was not read to the end";
+    EXPECT_EQ(watch.Cache().Get(key).count(verify::Algorithm::Md5), 1u) << "the calculation's own digest";
 }
