@@ -146,7 +146,11 @@ void CVerdictWatch::OnClose()
     if (m_bClosed)
         return;
     m_bClosed = true;
-    disconnect();
+    QObject::disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    if (QLineEdit *box = Box())
+        QObject::disconnect(box, nullptr, this, nullptr);
+    if (m_pReadTimer)
+        m_pReadTimer->stop();
     // As closing does with a calculation: the read stops before its next view, and the
     // window goes only once it has.
     std::list<std::shared_ptr<SecondRead>> reads = std::move(m_secondReads);
