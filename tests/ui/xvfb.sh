@@ -5,16 +5,8 @@
 set -uo pipefail
 tests=$1 filter=$2
 
-missing=()
-for tool in Xvfb xclip; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "SKIP: ${missing[*]} not installed (tools/setup.sh installs xvfb and xclip)"
-  exit 77
-fi
-
 source "$(dirname "$0")/../../tools/private-display.sh"
+skip_without Xvfb xclip
 private_display 1280x1024 || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
 echo "display $DISPLAY"
 
