@@ -1,12 +1,17 @@
-// digest-bench FILE [--repeat N]
+// digest-bench FILE [--repeat N] [--extra sha1,sha256,sha512]
 //
 // Digests FILE with the engine N times (default 5) and, interleaved with those
 // runs, hashes as many bytes of an in-memory buffer with the same MD5 provider:
 // the most this CPU can hash. Prints the result, the size, both medians in MB/s
 // (10^6 bytes) and their ratio. The engine counts its bytes and checks for a stop
 // request as it does under the window.
+//
+// With --extra, each run also digests FILE with the MD5 and, in the same read, each
+// listed digest in turn (one at a time), as a reference beside the file asks for it;
+// prints each one's median speed and its cost against the MD5 alone.
 
 #include "digest/DigestProgress.h"
+#include "digest/DigestTap.h"
 #include "digest/FileDigest.h"
 #include "platform/sys/Md5Provider.h"
 
@@ -17,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,8 +76,45 @@ double HashFromMemory(const std::vector<unsigned char> &buffer, std::uint64_t by
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: digest-bench FILE [--repeat N]\n");
+    std::fprintf(stderr, "usage: digest-bench FILE [--repeat N] [--extra sha1,sha256,sha512]\n");
     return 2;
+}
+
+struct Extra
+{
+    const char *flag;
+    verify::Algorithm algorithm;
+};
+constexpr Extra kExtras[] = {{"sha1", verify::Algorithm::Sha1},
+                             {"sha256", verify::Algorithm::Sha256},
+                             {"sha512", verify::Algorithm::Sha512}};
+
+// The digests named in a comma-separated list; false for a name not known.
+bool ParseExtras(const std::string &list, std::vector<Extra> &extras)
+{
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t end = std::min(list.find(',', at), list.size());
+        const std::string name = list.substr(at, end - at);
+        const auto it = std::find_if(std::begin(kExtras), std::end(kExtras),
+                                     [&](const Extra &e) { return name == e.flag; });
+        if (it == std::end(kExtras))
+            return false;
+        extras.push_back(*it);
+        at = end + 1;
+    }
+    return true;
+}
+
+// Digests the file with the engine, handing its views to the tap when there is one.
+double DigestWithEngine(const std::string &path, CDigestProgress &progress, CDigestTap *tap, std::string &result)
+{
+    const Clock::time_point start = Clock::now();
+    CFileDigest digest;
+    digest.SetProgress(&progress);
+    digest.SetTap(tap);
+    result = digest.DigestFile(path);
+    return Seconds(start);
 }
 
 } // namespace
@@ -80,10 +123,14 @@ int main(int argc, char **argv)
 {
     std::string path;
     int repeat = 5;
+    std::vector<Extra> extras;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             repeat = std::atoi(argv[++i]);
             if (repeat < 1)
+                return Usage();
+        } else if (std::strcmp(argv[i], "--extra") == 0 && i + 1 < argc) {
+            if (!ParseExtras(argv[++i], extras))
                 return Usage();
         } else if (path.empty()) {
             path = argv[i];
@@ -110,14 +157,24 @@ int main(int argc, char **argv)
 
     std::string result;
     std::vector<double> engine, limit;
+    std::vector<std::vector<double>> withExtra(extras.size());
+    std::vector<std::string> extraResults(extras.size());
     CDigestProgress progress;
     for (int run = 0; run < repeat; ++run) {
-        const Clock::time_point start = Clock::now();
-        CFileDigest digest;
-        digest.SetProgress(&progress);
-        result = digest.DigestFile(path);
-        engine.push_back(Seconds(start));
+        engine.push_back(DigestWithEngine(path, progress, nullptr, result));
         limit.push_back(HashFromMemory(buffer, bytes));
+        for (std::size_t e = 0; e < extras.size(); ++e) {
+            // The tap starts with the read, as the worker starts it.
+            const Clock::time_point start = Clock::now();
+            std::unique_ptr<CDigestTap> tap =
+                CDigestTap::Start({extras[e].algorithm}, 65536);
+            std::string md5;
+            DigestWithEngine(path, progress, tap.get(), md5);
+            const verify::Digests digests = tap ? tap->Finish() : verify::Digests{};
+            withExtra[e].push_back(Seconds(start));
+            const auto it = digests.find(extras[e].algorithm);
+            extraResults[e] = it == digests.end() ? std::string() : it->second;
+        }
     }
 
     const double engineMbs = bytes / Median(engine) / 1e6;
@@ -127,5 +184,12 @@ int main(int argc, char **argv)
     std::printf("engine_mb_s: %.1f\n", engineMbs);
     std::printf("limit_mb_s: %.1f\n", limitMbs);
     std::printf("ratio: %.3f\n", limitMbs > 0 ? engineMbs / limitMbs : 0.0);
+    for (std::size_t e = 0; e < extras.size(); ++e) {
+        const double mbs = bytes / Median(withExtra[e]) / 1e6;
+        std::printf("result_%s: %s\n", extras[e].flag, extraResults[e].c_str());
+        std::printf("with_%s_mb_s: %.1f\n", extras[e].flag, mbs);
+        // Time against the MD5 alone: how much later that verdict arrives.
+        std::printf("cost_%s: %+.1f%%\n", extras[e].flag, (Median(withExtra[e]) / Median(engine) - 1) * 100);
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "digest/FileDigest.h"
 
 #include "digest/DigestProgress.h"
+#include "digest/DigestTap.h"
 #include "digest/FileErrorText.h"
 #include "platform/sys/FileMapping.h"
 #include "platform/sys/LastError.h"
@@ -108,7 +109,11 @@ const std::string &CFileDigest::DigestFile(const std::string &path)
         // Another program may cut the file short under the view (Linux does
         // not stop it): the read then ends with a system error, not a crash.
         bool hashed = false;
-        const bool readable = sys::GuardViewReads([&] { hashed = sys::CryptHashData(hash, view, bytes); });
+        const bool readable = sys::GuardViewReads([&] {
+            hashed = sys::CryptHashData(hash, view, bytes);
+            if (hashed && m_pTap)
+                m_pTap->Feed(view, bytes);
+        });
         if (!readable || !hashed) {
             if (readable)
                 m_strResult = res::LoadString(IDS_HASH_DATA_ERROR);

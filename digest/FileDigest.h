@@ -2,6 +2,7 @@
 
 #include <string>
 
+class CDigestTap;
 struct CDigestProgress;
 struct CFileException;
 
@@ -30,9 +31,13 @@ class CFileDigest
     // A stopped digest releases what it holds in the usual order and leaves the
     // result empty.
     void SetProgress(CDigestProgress *pProgress) { m_pProgress = pProgress; }
+    // Who else DigestFile hands each view to, once hashed, for the digests beside the MD5
+    // (null: nobody).
+    void SetTap(CDigestTap *pTap) { m_pTap = pTap; }
 
     std::string m_strResult;
 
   private:
     CDigestProgress *m_pProgress = nullptr;
+    CDigestTap *m_pTap = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 struct CDigestProgress;
+class CDigestCache;
 
 // The main dialog as its calculation worker sees it. Every call comes from the worker
 // thread; ShowResult and EnableCommands are carried out by the window thread while the
@@ -31,6 +32,13 @@ class CCalculationJob
     // box to be compared with when the text is shown; called before ShowResult, and only
     // after a digest.
     virtual void SetExpected(std::vector<verify::Expected>) {}
+    // The digests beside the MD5 that the window asks for when the job starts (its clipboard's).
+    virtual std::vector<verify::Algorithm> GetWantedAlgorithms() const { return {}; }
+    // Where digests are kept per file; null: nowhere.
+    virtual CDigestCache *GetDigestCache() const { return nullptr; }
+    // Every digest of the file, the MD5 among them, for the text about to be shown; called
+    // before ShowResult, and only after a digest.
+    virtual void SetDigests(verify::Digests) {}
 
     // The file's digest as 32 lowercase hex digits, or the engine's error text.
     std::string ComputeDigestText(std::string strPath) const;

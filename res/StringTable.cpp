@@ -39,6 +39,10 @@ constexpr std::pair<unsigned, const char *> kStrings[] = {
     {IDS_VERDICT_CLIPBOARD_MISMATCH, "与剪贴板中的 MD5 不符，应为 %1"},
     {IDS_VERDICT_FILE_MATCH, "与 %1 中的记录相符"},
     {IDS_VERDICT_FILE_MISMATCH, "与 %1 中的记录不符，应为 %2"},
+    {IDS_VERDICT_CLIPBOARD_ALG_MATCH, "与剪贴板中的 %1 相符"},
+    {IDS_VERDICT_CLIPBOARD_ALG_MISMATCH, "与剪贴板中的 %1 不符，应为 %2"},
+    {IDS_VERDICT_FILE_ALG_MATCH, "与 %1 中的 %2 记录相符"},
+    {IDS_VERDICT_FILE_ALG_MISMATCH, "与 %1 中的 %2 记录不符，应为 %3"},
     {AFX_IDP_FAILED_TO_LAUNCH_HELP, "启动帮助失败。"},
     {IDS_CMDLINE_USAGE, "用法：sumvera [选项] [文件]\n"
                         "计算一个文件的 MD5 摘要，以 32 位小写十六进制数字显示在窗口中。\n"

@@ -1,4 +1,4 @@
-# Sourced by the scripts that run Sumvera under Xvfb (the end-to-end test, the screenshot,
+# Sourced by the scripts that run Sumvera under Xvfb (the end-to-end test, the widget tests on X, the screenshot,
 # the close timing): a work folder removed on exit, a poll helper, a private display and
 # the program's fixed environment. The caller sets prog (the program) and, optionally,
 # scale (Qt's scale factor, default 1) and poll_every (seconds between polls, default 0.2).
@@ -12,6 +12,18 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# skip_without TOOL...: ends the script as skipped (77) when a tool is not installed.
+skip_without() {
+  local missing=() tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+  done
+  if [ ${#missing[@]} -ne 0 ]; then
+    echo "SKIP: ${missing[*]} not installed (tools/setup.sh installs xvfb, xdotool and xclip)"
+    exit 77
+  fi
+}
 
 # Polls a command until it succeeds or the deadline (seconds) passes.
 poll() {

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config ccache
-  qt6-base-dev qt6-wayland qt6-translations-l10n libgl-dev libssl-dev libgtest-dev
+  qt6-base-dev qt6-wayland qt6-translations-l10n libgl-dev libssl-dev libgtest-dev libxcb1-dev
   fonts-noto-cjk
   xvfb xdotool xclip x11-utils xauth dbus-daemon
   desktop-file-utils appstream

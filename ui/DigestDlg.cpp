@@ -60,7 +60,7 @@ bool CDigestDlg::OnInitDialog()
 
     InitToolTip();
 
-    InitVerdict();
+    m_verdict.Attach(this);
 
     EnableWindow(GetDlgItem(IDOK), false);
     return true;

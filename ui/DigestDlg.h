@@ -10,9 +10,9 @@
 #include "platform/gui/WinThread.h"
 #include "ui/ProgressText.h"
 #include "ui/ResultEdit.h"
+#include "ui/VerdictWatch.h"
 #include "verify/Verdict.h"
 
-#include <QMimeData>
 #include <QPointer>
 #include <atomic>
 #include <memory>
@@ -54,6 +54,8 @@ class CDigestDlg : public CDialog, public CCalculationJob
     // What the running digest counts, for those who watch it from outside.
     const CDigestProgress &GetDigestProgress() const { return m_progress; }
     bool IsShowingProgress() const { return m_bShowingProgress; }
+    // The verdict's side of the window, for those who watch it from outside.
+    const CVerdictWatch &GetVerdictWatch() const { return m_verdict; }
 
     void OnCommand(int nID, unsigned nCode) override;
 
@@ -83,16 +85,9 @@ class CDigestDlg : public CDialog, public CCalculationJob
     void EnableCommands(bool bEnable) override;
     void ClearWorker() override;
     void SetExpected(std::vector<verify::Expected> expected) override;
-
-    // The verdict: the digest shown against the clipboard and the checksum files beside
-    // the file (ui/DigestDlgVerdict.cpp).
-    void InitVerdict();
-    void ShowVerdict();
-    void UpdateVerdict();
-    void RefreshVerdict();
-    void DropVerdict();
-    void OnClipboardChange();
-    std::optional<std::string> ClipboardDigest() const;
+    std::vector<verify::Algorithm> GetWantedAlgorithms() const override { return m_wanted; }
+    CDigestCache *GetDigestCache() const override { return &m_verdict.Cache(); }
+    void SetDigests(verify::Digests digests) override;
 
     CDigestProgress *GetProgress() const override { return &m_progress; }
 
@@ -115,12 +110,13 @@ class CDigestDlg : public CDialog, public CCalculationJob
     std::string m_strPath;
     // The running worker's end, which outlives its self-deleting record: what closing waits on.
     std::shared_ptr<CThreadEnd> m_pWorkerEnd;
-    // What the worker found beside the file, handed over with its text; then what was
-    // found for the text the box shows.
+    // What the worker found beside the file and computed of it, handed over with its text;
+    // what the window asked it for when it started.
     std::vector<verify::Expected> m_foundByWorker;
-    std::vector<verify::Expected> m_foundForShown;
-    // Our own copy out of the result box, where the platform cannot say who owns the clipboard.
-    QPointer<const QMimeData> m_pOwnCopy;
+    verify::Digests m_digestsByWorker;
+    std::vector<verify::Algorithm> m_wanted;
+    // The verdict on the digest shown.
+    CVerdictWatch m_verdict{m_editResult};
 
     // Written by the worker's digest, sampled by the window; asked to stop on closing.
     mutable CDigestProgress m_progress;

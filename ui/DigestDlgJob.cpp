@@ -13,7 +13,7 @@ void CDigestDlg::StartCalculation()
     if (!CheckFile())
         return;
 
-    DropVerdict(); // it spoke of the last file
+    m_wanted = m_verdict.OnCalculationStart();
     m_strPath = strPath;
     KeepFocus();
     EnableCommands(false);
@@ -57,8 +57,20 @@ void CDigestDlg::ShowResult()
     SendToWindow([this] {
         EndProgress();
         SetDlgItemText(IDC_MD5, m_strResult);
-        ShowVerdict();
+        m_verdict.OnResultShown(m_strPath, std::move(m_foundByWorker), std::move(m_digestsByWorker));
+        m_foundByWorker.clear();
+        m_digestsByWorker.clear();
     });
+}
+
+void CDigestDlg::SetExpected(std::vector<verify::Expected> expected)
+{
+    m_foundByWorker = std::move(expected);
+}
+
+void CDigestDlg::SetDigests(verify::Digests digests)
+{
+    m_digestsByWorker = std::move(digests);
 }
 
 void CDigestDlg::ClearWorker()
@@ -71,6 +83,7 @@ void CDigestDlg::OnDestroy()
     // From here on the window drops the worker's changes, one already waiting included,
     // so the wait below always ends.
     CDialog::OnDestroy();
+    m_verdict.OnClose();
     m_bClosing = true;
     // Nobody will see the digest: it stops before its next view, so the wait is short.
     m_progress.RequestStop();

@@ -72,9 +72,20 @@ QString Text(unsigned id)
     return QString::fromStdString(res::LoadString(id));
 }
 
-// One line per source: what it was and, on a mismatch, the digest it gave.
+// One line per source: what it was and, on a mismatch, the digest it gave. An MD5 is
+// described in the words it always had; another digest names its algorithm.
 QString Describe(const verify::Comparison &c)
 {
+    if (c.expected.algorithm != verify::Algorithm::Md5) {
+        const QString algorithm = QString::fromLatin1(verify::AlgorithmName(c.expected.algorithm));
+        const QString digest = QString::fromStdString(c.expected.digest);
+        if (c.expected.source == verify::Source::Clipboard)
+            return c.bMatch ? Text(IDS_VERDICT_CLIPBOARD_ALG_MATCH).arg(algorithm)
+                            : Text(IDS_VERDICT_CLIPBOARD_ALG_MISMATCH).arg(algorithm, digest);
+        const QString file = QFile::decodeName(QByteArray::fromStdString(c.expected.name));
+        return c.bMatch ? Text(IDS_VERDICT_FILE_ALG_MATCH).arg(file, algorithm)
+                        : Text(IDS_VERDICT_FILE_ALG_MISMATCH).arg(file, algorithm, digest);
+    }
     if (c.expected.source == verify::Source::Clipboard)
         return c.bMatch ? Text(IDS_VERDICT_CLIPBOARD_MATCH)
                         : Text(IDS_VERDICT_CLIPBOARD_MISMATCH).arg(QString::fromStdString(c.expected.digest));

@@ -1,8 +1,7 @@
 // The engine's byte counter and stop request, beside its stated steps.
 #include "digest/DigestProgress.h"
 #include "digest/FileDigest.h"
-#include "platform/sys/TestSeam.h"
-#include "tests/platform/TestFiles.h"
+#include "tests/digest/ReadAheadParam.h"
 
 #include <chrono>
 #include <future>
@@ -18,10 +17,7 @@ constexpr std::uint64_t G = 65536;
 
 std::vector<std::string> CallNames()
 {
-    std::vector<std::string> names;
-    for (const sys::seam::Record &record : sys::seam::Trace())
-        names.push_back(sys::seam::CallName(record.call));
-    return names;
+    return TracedCallNames();
 }
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts)
@@ -38,29 +34,13 @@ const std::vector<std::string> kView = {"MapViewOfFile", "CryptHashData", "Unmap
 const std::vector<std::string> kRelease = {"CryptDestroyHash", "CryptReleaseContext", "CloseMapping",
                                            "CloseFile"};
 
-class DigestProgress : public ::testing::TestWithParam<ReadAhead>
+class DigestProgress : public ReadAheadParam
 {
-  protected:
-    void SetUp() override
-    {
-        sys::seam::Reset();
-        sys::seam::SetReadAhead(GetParam());
-    }
-    void TearDown() override { sys::seam::Reset(); }
-
-    testfiles::TempDir m_dir;
 };
 
 std::string ModeName(const ::testing::TestParamInfo<ReadAhead> &info)
 {
-    switch (info.param) {
-    case ReadAhead::Never:
-        return "Never";
-    case ReadAhead::Always:
-        return "Always";
-    default:
-        return "Auto";
-    }
+    return ReadAheadName(info);
 }
 
 } // namespace

@@ -107,10 +107,16 @@ std::string PatternBytes(std::size_t size, unsigned seed)
 
 std::string Md5Hex(const std::string &bytes)
 {
+    return DigestHex("MD5", bytes);
+}
+
+std::string DigestHex(const char *name, const std::string &bytes)
+{
     unsigned char value[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), value, &length, EVP_md5(), nullptr) != 1)
-        throw std::runtime_error("EVP_Digest");
+    const EVP_MD *md = EVP_get_digestbyname(name);
+    if (!md || EVP_Digest(bytes.data(), bytes.size(), value, &length, md, nullptr) != 1)
+        throw std::runtime_error(std::string("EVP_Digest ") + name);
     return Hex(value, length);
 }
 

@@ -31,6 +31,8 @@ std::string PatternBytes(std::size_t size, unsigned seed = 1);
 
 // The MD5 of the bytes, computed by OpenSSL in one call, as lowercase hex.
 std::string Md5Hex(const std::string &bytes);
+// The digest of that name ("SHA1", "SHA256", "SHA512") of the bytes, computed in one call.
+std::string DigestHex(const char *name, const std::string &bytes);
 // The MD5 of a file read with read(2), as lowercase hex.
 std::string Md5HexOfFile(const std::string &path);
 

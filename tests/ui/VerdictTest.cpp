@@ -1,6 +1,6 @@
 // The verdict on the real dialog: the digest against the clipboard and checksum files
 // beside the file, read from grabbed images and from the words for the tooltip.
-#include "DialogFixture.h"
+#include "VerdictFixture.h"
 
 #include "platform/gui/Colour.h"
 #include "platform/gui/FileDialog.h"
@@ -10,68 +10,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <cmath>
-
-namespace {
-
-// The look's colours, as the user sees them.
-const QRgb kMatchBack = qRgb(170, 230, 170), kMatchMark = qRgb(0, 110, 0);
-const QRgb kMismatchBack = qRgb(255, 190, 190), kMismatchMark = qRgb(180, 0, 0);
-const char *const kOther = "900150983cd24fb0d6963f7d28e17f72";
-
-enum class Look { None, Match, Mismatch };
-
-QString Words(unsigned id)
-{
-    return QString::fromStdString(res::LoadString(id));
-}
-
-class VerdictTest : public DialogTest
-{
-  protected:
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        QApplication::clipboard()->clear();
-    }
-
-    // What the grabbed box shows: which background fills it, which mark stands at its right end.
-    Look Seen() const
-    {
-        const QImage shot = Result()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        const QRect inside = Result()->rect().adjusted(3, 3, -3, -3);
-        const int side = Result()->height() - 4;
-        const QRect mark(Result()->width() - 2 - side, 2, side, side);
-        const QRect text(inside.left(), inside.top(), mark.left() - inside.left() - 1, inside.height());
-        const int area = text.width() * text.height();
-        const int green = CountColour(shot, text, kMatchBack), red = CountColour(shot, text, kMismatchBack);
-        const int check = CountColour(shot, mark, kMatchMark), cross = CountColour(shot, mark, kMismatchMark);
-        if (green > area / 2 && check > 4 && red == 0 && cross == 0)
-            return Look::Match;
-        if (red > area / 2 && cross > 4 && green == 0 && check == 0)
-            return Look::Mismatch;
-        EXPECT_EQ(green + red + check + cross, 0) << "a verdict's colours, half drawn";
-        return Look::None;
-    }
-
-    std::string Folder(const QString &name)
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(QDir().mkpath(path));
-        return path.toStdString();
-    }
-
-    // Calculates the file as the user does, and waits for the job to end.
-    void Calculate(const std::string &path)
-    {
-        dlg->SetDlgItemText(IDC_PATH, "");
-        Type(path);
-        QTest::keyClick(Path(), Qt::Key_Return);
-        ASSERT_TRUE(WaitIdle());
-        QCoreApplication::processEvents();
-    }
-};
-
-} // namespace
 
 TEST_F(VerdictTest, AChecksumFileThatAgreesTurnsTheBoxGreenWithACheck)
 {

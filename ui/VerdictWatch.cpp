@@ -1,0 +1,367 @@
+// The verdict: the digest in the result box against digests on the clipboard and those in
+// checksum files beside the file (found by the worker). The box looks as before until there
+// is something to compare with.
+#include "ui/VerdictWatch.h"
+
+#include "digest/DigestProgress.h"
+#include "ui/ResultEdit.h"
+#include "verify/ClipboardText.h"
+#include "verify/Digest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+using verify::Algorithm;
+
+// A read of the shown file again, for digests that a reference asked for after its result.
+// Its thread holds this record; the window looks at `watch` on its own thread only.
+struct CVerdictWatch::SecondRead
+{
+    QPointer<CVerdictWatch> watch;
+    std::string path;
+    std::string md5;
+    bool bStopped = false;
+    CDigestProgress progress;
+    std::mutex mutex;
+    std::condition_variable endedCv;
+    bool bEnded = false;
+};
+
+namespace {
+
+// As the calculation's progress is sampled: about ten times a second.
+constexpr int kReadAgainIntervalMs = 100;
+
+} // namespace
+
+CVerdictWatch::CVerdictWatch(CResultEdit &box) : m_box(box) {}
+
+CVerdictWatch::~CVerdictWatch()
+{
+    OnClose();
+}
+
+QLineEdit *CVerdictWatch::Box() const
+{
+    return m_box.GetSafeHwnd();
+}
+
+void CVerdictWatch::Attach(QWidget *dialog)
+{
+    m_pDialog = dialog;
+    if (QLineEdit *box = Box()) {
+        connect(box, &QLineEdit::textChanged, this, [this] { Drop(); });
+        box->installEventFilter(this);
+    }
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { OnClipboardChange(); });
+    dialog->installEventFilter(this);
+    ReadClipboard();
+}
+
+bool CVerdictWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_bClosed)
+        return false;
+    // Looks again whenever the window becomes active: on Wayland only the focused window
+    // learns of clipboard changes.
+    if (watched == m_pDialog && event->type() == QEvent::WindowActivate) {
+        ReadClipboard();
+        return false;
+    }
+    QLineEdit *box = Box();
+    if (watched != box)
+        return false;
+    // The box's copy, by key or from its menu, goes through here so that it is known as ours.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        CopyFromBox();
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        QMenu *menu = box->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (auto *copy = menu->findChild<QAction *>(QStringLiteral("edit-copy"))) {
+            disconnect(copy, &QAction::triggered, nullptr, nullptr);
+            connect(copy, &QAction::triggered, this, [this] { CopyFromBox(); });
+        }
+        menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    return false;
+}
+
+void CVerdictWatch::CopyFromBox()
+{
+    QLineEdit *box = Box();
+    if (!box || !box->hasSelectedText())
+        return;
+    m_strOwnCopy = box->selectedText();
+    m_bCopying = true;
+    box->copy();
+    m_bCopying = false;
+}
+
+std::vector<Algorithm> CVerdictWatch::OnCalculationStart()
+{
+    Drop(); // it spoke of the last file
+    m_bCalculating = true;
+    std::vector<Algorithm> wanted;
+    for (const verify::Expected &e : m_clipboard)
+        wanted.push_back(e.algorithm);
+    return wanted;
+}
+
+void CVerdictWatch::OnResultShown(const std::string &path, std::vector<verify::Expected> found,
+                                  verify::Digests digests)
+{
+    // Runs right after the worker's text went in.
+    m_bCalculating = false;
+    m_found = std::move(found);
+    m_digests = std::move(digests);
+    const QLineEdit *box = Box();
+    if (box && verify::IsDigestText(box->text().toStdString())) {
+        m_strShown = path;
+        if (m_bFreshForNext) {
+            m_freshFor.insert(path);
+            m_bFreshForNext = false;
+        }
+    }
+    Refresh();
+}
+
+void CVerdictWatch::OnClose()
+{
+    if (m_bClosed)
+        return;
+    m_bClosed = true;
+    QObject::disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    if (QLineEdit *box = Box())
+        QObject::disconnect(box, nullptr, this, nullptr);
+    if (m_pReadTimer)
+        m_pReadTimer->stop();
+    // As closing does with a calculation: the read stops before its next view, and the
+    // window goes only once it has.
+    std::list<std::shared_ptr<SecondRead>> reads = std::move(m_secondReads);
+    m_secondReads.clear();
+    for (const std::shared_ptr<SecondRead> &read : reads) {
+        read->watch = nullptr;
+        read->progress.RequestStop();
+    }
+    for (const std::shared_ptr<SecondRead> &read : reads) {
+        std::unique_lock lock(read->mutex);
+        read->endedCv.wait(lock, [&] { return read->bEnded; });
+    }
+}
+
+void CVerdictWatch::Drop()
+{
+    // A verdict speaks of the text it was made for, and of the file that text came from.
+    m_strShown.clear();
+    m_found.clear();
+    m_digests.clear();
+    m_readAgainFor.clear();
+    StopReadingAgain();
+    m_box.ClearVerdict();
+}
+
+void CVerdictWatch::NewCopy()
+{
+    ++m_nCopy;
+    m_freshFor.clear();
+    if (!m_strShown.empty())
+        m_freshFor.insert(m_strShown);
+    m_bFreshForNext = true;
+}
+
+void CVerdictWatch::OnClipboardChange()
+{
+    NewCopy();
+    if (m_bCopying)
+        m_nOwnCopy = m_nCopy;
+    // What the last copy gave no longer holds.
+    m_clipboard.clear();
+    Update();
+    ReadClipboard();
+}
+
+void CVerdictWatch::ReadClipboard()
+{
+    // A copy out of our own box (the user's Ctrl+C there) is no evidence. Where the platform
+    // says who owns the clipboard, that settles it without a read.
+    if (m_bClosed || QApplication::clipboard()->ownsClipboard()) {
+        m_clipboard.clear();
+        Update();
+        return;
+    }
+    const unsigned nCopy = m_nCopy;
+    m_reader.Read(verify::kMaxClipboardText, [this, nCopy](std::optional<QString> text) {
+        // A read that was given up says nothing; one overtaken by a newer copy neither.
+        if (nCopy != m_nCopy || m_bClosed)
+            return;
+        TakeClipboardText(nCopy, text.value_or(QString()));
+    });
+}
+
+void CVerdictWatch::TakeClipboardText(unsigned nCopy, const QString &text)
+{
+    if (m_nOwnCopy == nCopy && text != m_strOwnCopy) {
+        // Another program copied while we heard nothing of it (an unfocused window on Wayland).
+        m_nOwnCopy = 0;
+        NewCopy();
+        nCopy = m_nCopy;
+    }
+    m_clipboard.clear();
+    if (m_nOwnCopy != nCopy)
+        m_clipboard = verify::DigestsInText(text.toStdString());
+    Update();
+}
+
+void CVerdictWatch::Update()
+{
+    // While a calculation runs the box still shows the last file's text: no verdict on it.
+    if (!m_bCalculating)
+        Refresh();
+}
+
+void CVerdictWatch::Refresh()
+{
+    const QLineEdit *box = Box();
+    if (m_bClosed || !box)
+        return;
+    // Only a digest gets a verdict: never an error text, a message or the notice.
+    const std::string text = box->text().toStdString();
+    if (!verify::IsDigestText(text)) {
+        m_box.ClearVerdict();
+        return;
+    }
+    verify::Digests digests = m_digests;
+    digests[Algorithm::Md5] = text;
+    std::vector<verify::Expected> expected = ClipboardEvidence(digests);
+    expected.insert(expected.end(), m_found.begin(), m_found.end());
+
+    // A digest asked for only now: the file is read again for it, and the verdict waits.
+    std::vector<Algorithm> missing;
+    for (const verify::Expected &e : expected)
+        if (!digests.count(e.algorithm) &&
+            std::find(m_readAgainFor.begin(), m_readAgainFor.end(), e.algorithm) == m_readAgainFor.end() &&
+            std::find(missing.begin(), missing.end(), e.algorithm) == missing.end())
+            missing.push_back(e.algorithm);
+    if (!missing.empty() && !m_strShown.empty())
+        ReadAgain(missing, text);
+    if (IsReadingAgain()) {
+        m_box.ClearVerdict();
+        return;
+    }
+    m_box.SetVerdict(verify::Compare(digests, expected));
+}
+
+void CVerdictWatch::ReadAgain(const std::vector<Algorithm> &algorithms, const std::string &md5)
+{
+    m_readAgainFor.insert(m_readAgainFor.end(), algorithms.begin(), algorithms.end());
+    auto read = std::make_shared<SecondRead>();
+    read->watch = this;
+    read->path = m_strShown;
+    read->md5 = md5;
+    try {
+        std::thread([read, cache = m_pCache, algorithms] {
+            const CFileDigests computed = ComputeFileDigests(read->path, algorithms, &read->progress, cache.get());
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [read, computed] {
+                    if (CVerdictWatch *watch = read->watch)
+                        watch->OnReadAgain(read, computed);
+                },
+                Qt::QueuedConnection);
+            {
+                std::lock_guard lock(read->mutex);
+                read->bEnded = true;
+            }
+            read->endedCv.notify_all();
+        }).detach();
+    } catch (const std::system_error &) {
+        return; // no thread: no verdict on those digests
+    }
+    m_secondReads.push_back(read);
+    ++m_nReadsAgain;
+    ShowReadingAgain();
+}
+
+void CVerdictWatch::OnReadAgain(const std::shared_ptr<SecondRead> &read, const CFileDigests &computed)
+{
+    m_secondReads.remove(read);
+    ShowReadingAgain();
+    if (read->bStopped)
+        return;
+    // Only for the file still shown, and only while its contents are those the box shows.
+    if (read->path == m_strShown && computed.text == read->md5)
+        for (const auto &[algorithm, digest] : computed.digests)
+            m_digests.emplace(algorithm, digest);
+    Update();
+}
+
+bool CVerdictWatch::IsReadingAgain() const
+{
+    return std::any_of(m_secondReads.begin(), m_secondReads.end(),
+                       [](const std::shared_ptr<SecondRead> &read) { return !read->bStopped; });
+}
+
+void CVerdictWatch::StopReadingAgain()
+{
+    for (const std::shared_ptr<SecondRead> &read : m_secondReads) {
+        read->bStopped = true;
+        read->progress.RequestStop();
+    }
+    ShowReadingAgain();
+}
+
+void CVerdictWatch::ShowReadingAgain()
+{
+    // The read's progress as the calculation's: a fill behind the digest, sampled on a timer.
+    if (!IsReadingAgain()) {
+        if (m_pReadTimer)
+            m_pReadTimer->stop();
+        m_box.ClearProgress();
+        return;
+    }
+    if (!m_pReadTimer) {
+        m_pReadTimer = new QTimer(this);
+        connect(m_pReadTimer, &QTimer::timeout, this, [this] {
+            const auto running = std::find_if(m_secondReads.rbegin(), m_secondReads.rend(),
+                                              [](const std::shared_ptr<SecondRead> &read) { return !read->bStopped; });
+            if (running == m_secondReads.rend())
+                return;
+            const CDigestProgress &progress = (*running)->progress;
+            const std::uint64_t total = progress.m_nBytesTotal.load(std::memory_order_relaxed);
+            const std::uint64_t done = std::min(progress.m_nBytesDone.load(std::memory_order_relaxed), total);
+            m_box.SetProgress(total ? double(done) / double(total) : 0.0);
+        });
+    }
+    if (!m_pReadTimer->isActive())
+        m_pReadTimer->start(kReadAgainIntervalMs);
+}
+
+std::vector<verify::Expected> CVerdictWatch::ClipboardEvidence(const verify::Digests &digests) const
+{
+    if (m_freshFor.count(m_strShown))
+        return m_clipboard;
+    // A copy made for another download: it may confirm this file, but its mismatch says nothing.
+    std::vector<verify::Expected> confirming;
+    for (const verify::Expected &e : m_clipboard) {
+        const auto it = digests.find(e.algorithm);
+        if (it != digests.end() && it->second == e.digest)
+            confirming.push_back(e);
+    }
+    return confirming;
+}
