@@ -5,19 +5,38 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace sys::detail {
 namespace {
 
-// The last stretch of the file kept to compare: at least a block, and at least
-// the largest page, which is what a file system on memory frees as a whole.
+// The last stretch of the file kept to compare: at least the block a cut falls
+// in, which is no larger on the file systems trusted below.
 constexpr off_t kTailUnit = 65536;
 
 bool Same(const timespec &a, const timespec &b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether a cut frees blocks that stay freed until someone writes there. Not on
+// a file system in memory: our own reads through the mapping fill a hole again.
+bool CutsStayFreed(int fd)
+{
+    struct statfs fs;
+    if (fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC: // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Whether the file has every block it needs: no hole before its end.
@@ -58,7 +77,7 @@ ChangeSentry::Outcome ChangeSentry::Begin(int fd)
     m_changed = st.st_ctim; // also moved by a new mode, link, access time or attribute
     m_blocks = std::int64_t(st.st_blocks);
     // Only what a cut by name leaves is weighed by these, and only under the lease.
-    m_whole = m_leased && WithoutHoles(fd, st) && ReadTail(m_tail);
+    m_whole = m_leased && CutsStayFreed(fd) && WithoutHoles(fd, st) && ReadTail(m_tail);
     return Outcome::Unchanged;
 }
 

@@ -9,10 +9,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <memory>
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
@@ -234,6 +236,18 @@ int WriteThroughAMappingAndLeave(void *t)
     return ok ? 0 : 1;
 }
 
+// Whether blocks freed by a cut stay freed while the engine reads the file: not
+// where a read through a mapping fills a hole again (a file system in memory);
+// there a lone write event voids the digest even under the lease.
+bool CutsStayFreed(const std::string &path)
+{
+    struct statfs fs;
+    if (statfs(path.c_str(), &fs) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    return type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == BTRFS_SUPER_MAGIC;
+}
+
 int LeaseBreakSeconds()
 {
     std::ifstream in("/proc/sys/fs/lease-break-time");
@@ -338,7 +352,7 @@ TEST_P(FileChange, MetadataChangesKeepTheDigestContentChangesVoidIt)
         {"cut before a last view of zeros and grown back by name, modification time put back",
          CutMiddleViewByName, Voids, true},
     };
-    const bool leased = !std::get<0>(GetParam());
+    const bool timeStampsKept = !std::get<0>(GetParam()) && CutsStayFreed(m_dir.Path());
     const int breakSeconds = LeaseBreakSeconds();
     for (const Row &row : rows) {
         Prepare(row.lastViewZeros);
@@ -360,7 +374,7 @@ TEST_P(FileChange, MetadataChangesKeepTheDigestContentChangesVoidIt)
         if (changed == kUnsupported)
             continue; // no extended attributes on this file system, or no touch
         ASSERT_EQ(changed, 0) << row.what;
-        const bool keeps = row.expect == Keeps || (row.expect == KeepsUnderLease && leased);
+        const bool keeps = row.expect == Keeps || (row.expect == KeepsUnderLease && timeStampsKept);
         EXPECT_EQ(result, keeps ? testfiles::Md5Hex(m_target.bytes) : kBeingWritten) << row.what;
         // A writer waits only until we give the lease back, never for the
         // kernel to take it from us.
