@@ -26,7 +26,9 @@
 // write event that no writer explains is a time stamp set by name (`touch -m`),
 // unless a truncation could have left it: blocks freed, a hole where there was
 // none, or other bytes in the file's last stretch, the only part a cut leaves
-// without freeing a block.
+// without freeing a block. That holds only for a file without holes, on a file
+// system where our own reads through the mapping do not fill a hole again
+// (not one in memory); elsewhere such an event counts as a write.
 //
 // Without the lease only the watch and the scan are left: any write event
 // counts, since the kernel raises the very same event for a modification time
@@ -73,7 +75,7 @@ class ChangeSentry
     timespec m_modified = {};
     timespec m_changed = {};
     std::int64_t m_blocks = 0;
-    // Under the lease: the file had no hole when opened, and its last stretch then.
+    // Under the lease, where cuts show: the file had no hole when opened, and its last stretch then.
     bool m_whole = false;
     std::string m_tail;
 };
