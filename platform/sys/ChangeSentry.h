@@ -4,19 +4,36 @@
 
 #include <ctime>
 #include <cstdint>
+#include <string>
+#include <sys/stat.h>
 
 // Whether another program changed a file's bytes while we read it: the one
 // place that weighs the read lease, its break, the write watch, the /proc scan
-// and the file's size and time stamps. The file layer asks it when it opens a
-// file and again before a digest of it is given out.
+// and the file's size, blocks and time stamps. The file layer asks it when it
+// opens a file and again before a digest of it is given out.
 //
-// The rule: the bytes count as changed only on what a writer leaves behind: a
-// write or truncation seen by the watch, a size or modification time that
-// moved, or a shared writable mapping (writes through one raise no event). An
-// open for writing alone changes nothing: `touch` opens without blocking and
-// writes nothing, and its refused open still breaks the lease. So a broken
-// lease, or one never granted, only sends us looking for such a mapping, or,
-// under the lease, for a writer's close with a moved change time.
+// The rule: the bytes count as changed only on what a writer leaves behind,
+// never on an open alone (`touch` opens without blocking and writes nothing,
+// and its refused open still breaks the lease). Always: a size or modification
+// time that moved.
+//
+// Under the read lease every change of bytes needs either an open for writing
+// that succeeded (it broke the lease; its close raises an event, or it still
+// has the file open at the end) or a truncation by name (it breaks the lease
+// and opens nothing). So the bytes count as changed when a writer came by and a
+// write was seen or the change time moved (writes through a mapping since gone
+// may hide behind times put back), or a shared writable mapping is found; and a
+// write event that no writer explains is a time stamp set by name (`touch -m`),
+// unless a truncation could have left it: blocks freed, a hole where there was
+// none, or other bytes in the file's last stretch, the only part a cut leaves
+// without freeing a block. That holds only for a file without holes, on a file
+// system where our own reads through the mapping do not fill a hole again
+// (not one in memory); elsewhere such an event counts as a write.
+//
+// Without the lease only the watch and the scan are left: any write event
+// counts, since the kernel raises the very same event for a modification time
+// set alone as for a cut by name, and merges like events in a row; a writer's
+// close or a moved change time sends us looking for a shared writable mapping.
 namespace sys::detail {
 
 class ChangeSentry
@@ -44,6 +61,11 @@ class ChangeSentry
     int Error() const { return m_error; }
 
   private:
+    Outcome CheckUnderLease(const struct stat &st);
+    // Whether a truncation by name could have changed bytes since Begin.
+    bool MayHaveBeenCut(const struct stat &st) const;
+    bool ReadTail(std::string &into) const;
+
     int m_fd = -1;
     int m_watch = -1;
     bool m_leased = false;
@@ -52,6 +74,10 @@ class ChangeSentry
     std::uint64_t m_size = 0;
     timespec m_modified = {};
     timespec m_changed = {};
+    std::int64_t m_blocks = 0;
+    // Under the lease, where cuts show: the file had no hole when opened, and its last stretch then.
+    bool m_whole = false;
+    std::string m_tail;
 };
 
 } // namespace sys::detail

@@ -9,10 +9,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <memory>
 #include <pwd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
@@ -172,16 +174,29 @@ int RealTouchSameModificationTime(void *t)
 {
     return RunTouch(*static_cast<Target *>(t), "-m", "-d@1000000");
 }
-// Never opens the file: the last view's bytes become zeros, the size and the
-// modification time end as they were.
-int CutGrowAndRestoreModificationTime(void *t)
+// Never opens the file: the bytes from `size` on become zeros, the size and
+// the modification time end as they were.
+int CutGrowAndRestoreModificationTime(const Target &target, off_t size)
 {
-    const Target &target = *static_cast<Target *>(t);
     const timespec times[2] = {{0, UTIME_OMIT}, kOld};
-    const bool ok = truncate(target.file.c_str(), off_t(2 * G)) == 0 &&
+    const bool ok = truncate(target.file.c_str(), size) == 0 &&
                     truncate(target.file.c_str(), off_t(target.bytes.size())) == 0 &&
                     utimensat(AT_FDCWD, target.file.c_str(), times, 0) == 0;
     return ok ? 0 : 1;
+}
+int CutLastViewByName(void *t)
+{
+    return CutGrowAndRestoreModificationTime(*static_cast<Target *>(t), off_t(2 * G));
+}
+// Frees no block: the cut falls in the last one.
+int CutLastBytesByName(void *t)
+{
+    const Target &target = *static_cast<Target *>(t);
+    return CutGrowAndRestoreModificationTime(target, off_t(target.bytes.size() - 10));
+}
+int CutMiddleViewByName(void *t)
+{
+    return CutGrowAndRestoreModificationTime(*static_cast<Target *>(t), off_t(G + G / 2));
 }
 // A byte written over with its own value in place, times put back. The bytes
 // end as they were, but nothing short of reading them all again could tell:
@@ -221,6 +236,18 @@ int WriteThroughAMappingAndLeave(void *t)
     return ok ? 0 : 1;
 }
 
+// Whether blocks freed by a cut stay freed while the engine reads the file: not
+// where a read through a mapping fills a hole again (a file system in memory);
+// there a lone write event voids the digest even under the lease.
+bool CutsStayFreed(const std::string &path)
+{
+    struct statfs fs;
+    if (statfs(path.c_str(), &fs) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    return type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == BTRFS_SUPER_MAGIC;
+}
+
 int LeaseBreakSeconds()
 {
     std::ifstream in("/proc/sys/fs/lease-break-time");
@@ -247,8 +274,11 @@ class FileChange : public ::testing::TestWithParam<std::tuple<bool, ReadAhead>>
 
     // A fresh file with old time stamps, so that a write moves them whatever
     // the grain of the file system's clock.
-    void Prepare()
+    void Prepare(bool lastViewZeros = false)
     {
+        m_target.bytes = testfiles::PatternBytes(3 * G);
+        if (lastViewZeros)
+            m_target.bytes.replace(2 * G, G, G, '\0');
         unlink(m_target.link.c_str());
         testfiles::WriteFile(m_target.file, m_target.bytes);
         testfiles::WriteFile(m_target.other, "another file");
@@ -273,48 +303,59 @@ class FileChange : public ::testing::TestWithParam<std::tuple<bool, ReadAhead>>
 
 TEST_P(FileChange, MetadataChangesKeepTheDigestContentChangesVoidIt)
 {
+    enum Expect { Keeps, Voids, KeepsUnderLease };
     struct Row
     {
         const char *what;
         int (*change)(void *);
-        bool keeps;
+        Expect expect;
+        bool lastViewZeros = false;
     };
     const Row rows[] = {
-        {"mode changed", Chmod, true},
-        {"hard link added", AddLink, true},
-        {"hard link removed", RemoveLink, true},
-        {"access time set", SetAccessTime, true},
-        {"extended attribute written", SetAttribute, true},
-        {"file renamed away", RenameAway, true},
+        {"mode changed", Chmod, Keeps},
+        {"hard link added", AddLink, Keeps},
+        {"hard link removed", RemoveLink, Keeps},
+        {"access time set", SetAccessTime, Keeps},
+        {"extended attribute written", SetAttribute, Keeps},
+        {"file renamed away", RenameAway, Keeps},
         // The engine digests the file it opened; those bytes never changed.
-        {"another file renamed over the path", RenameOtherOver, true},
+        {"another file renamed over the path", RenameOtherOver, Keeps},
         // An open for writing changes no byte, even where it breaks the lease.
-        {"opened for writing without blocking, nothing written", OpenForWritingWithoutBlocking, true},
-        {"opened for writing, nothing written", OpenForWritingAndWriteNothing, true},
-        {"access time set as touch -a sets it", TouchAccessTime, true},
-        {"both time stamps set to their own values by name", SetSameTimesByName, true},
-        {"touch -a", RealTouchAccessTime, true},
-        {"touch -d with the file's own time", RealTouchSameTimes, true},
-        {"cut shorter", Truncate, false},
-        {"appended to", Append, false},
-        {"written, then both time stamps put back", WriteAndRestoreTimes, false},
-        {"emptied and the same bytes written back, time stamps put back", RewriteSameAndRestoreTimes, false},
+        {"opened for writing without blocking, nothing written", OpenForWritingWithoutBlocking, Keeps},
+        {"opened for writing, nothing written", OpenForWritingAndWriteNothing, Keeps},
+        {"access time set as touch -a sets it", TouchAccessTime, Keeps},
+        {"both time stamps set to their own values by name", SetSameTimesByName, Keeps},
+        {"touch -a", RealTouchAccessTime, Keeps},
+        {"touch -d with the file's own time", RealTouchSameTimes, Keeps},
+        {"cut shorter", Truncate, Voids},
+        {"appended to", Append, Voids},
+        {"written, then both time stamps put back", WriteAndRestoreTimes, Voids},
+        {"emptied and the same bytes written back, time stamps put back", RewriteSameAndRestoreTimes, Voids},
         {"a byte written over with its own value, time stamps put back", WriteSameByteInPlaceAndRestoreTimes,
-         false},
+         Voids},
         // The lease is gone after the first open: the watch still sees the write.
         {"opened for writing without blocking, then a byte written over, time stamps put back",
-         OpenWithoutBlockingThenWriteSameByte, false},
+         OpenWithoutBlockingThenWriteSameByte, Voids},
         // The kernel reports a modification time set alone as it reports a
-        // write, and a file cut and grown back by name, its modification time
-        // then put back, leaves the very same trace: it counts.
+        // write or a cut by name. Under the lease a cut leaves more behind, and
+        // no writer came by; without it, a cut whose time was put back leaves
+        // only this trace, so the time stamp counts there.
         {"modification time alone set to its own value as touch -m -d sets it", TouchSameModificationTime,
-         false},
-        {"touch -m -d with the file's own modification time", RealTouchSameModificationTime, false},
-        {"cut and grown back by name, modification time put back", CutGrowAndRestoreModificationTime, false},
+         KeepsUnderLease},
+        {"touch -m -d with the file's own modification time", RealTouchSameModificationTime, KeepsUnderLease},
+        // Each cut by name leaves the size and time as they were: under the
+        // lease the freed blocks and the hole give it away, or, where no block
+        // was freed, the last bytes; where the last view was zeros already, the
+        // blocks and the hole alone.
+        {"cut and grown back by name, modification time put back", CutLastViewByName, Voids},
+        {"the last bytes cut and grown back by name, modification time put back", CutLastBytesByName, Voids},
+        {"cut before a last view of zeros and grown back by name, modification time put back",
+         CutMiddleViewByName, Voids, true},
     };
+    const bool timeStampsKept = !std::get<0>(GetParam()) && CutsStayFreed(m_dir.Path());
     const int breakSeconds = LeaseBreakSeconds();
     for (const Row &row : rows) {
-        Prepare();
+        Prepare(row.lastViewZeros);
         if (row.change == RemoveLink) {
             ASSERT_EQ(link(m_target.file.c_str(), m_target.link.c_str()), 0);
         }
@@ -333,7 +374,8 @@ TEST_P(FileChange, MetadataChangesKeepTheDigestContentChangesVoidIt)
         if (changed == kUnsupported)
             continue; // no extended attributes on this file system, or no touch
         ASSERT_EQ(changed, 0) << row.what;
-        EXPECT_EQ(result, row.keeps ? testfiles::Md5Hex(m_target.bytes) : kBeingWritten) << row.what;
+        const bool keeps = row.expect == Keeps || (row.expect == KeepsUnderLease && timeStampsKept);
+        EXPECT_EQ(result, keeps ? testfiles::Md5Hex(m_target.bytes) : kBeingWritten) << row.what;
         // A writer waits only until we give the lease back, never for the
         // kernel to take it from us.
         EXPECT_LT(seconds, breakSeconds / 2.0) << row.what;
@@ -365,31 +407,38 @@ TEST_P(FileChange, AWriterSeenOnlyThroughItsMappingIsNotDigested)
     EXPECT_EQ(Digest(), kBeingWritten);
 }
 
-TEST_P(FileChange, AWriterThroughAMappingThatPutTheTimesBackIsSeen)
+TEST_P(FileChange, AWriterStillThereThatPutTheTimesBackIsSeen)
 {
-    // Writes through a mapping raise no write event, and the writer keeps its
-    // mapping past the end of the digest: only its trace in /proc (or the
-    // lease its open broke) gives it away.
-    Prepare();
-    // Only the owner may set the time stamps: the writer owns the file.
-    const bool asNobody = geteuid() == 0;
-    if (asNobody) {
-        const passwd *nobody = getpwnam("nobody");
-        ASSERT_NE(nobody, nullptr);
-        ASSERT_EQ(chown(m_target.file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    // Both writers change the first byte, away from the file's last stretch,
+    // and put the times back; both hold the file past the end of the digest.
+    // Writes through a mapping raise no write event: only the writer's trace
+    // in /proc (or the lease its open broke) gives it away. A write(2) raises
+    // one, which under the lease counts because a writer's open succeeded: it
+    // cannot be had again while the writer holds the file.
+    for (auto kind : {ChildHolder::WritableMappingTimesPutBack, ChildHolder::WrittenTimesPutBack}) {
+        Prepare();
+        // Only the owner may set the time stamps: the writer owns the file.
+        const bool asNobody = geteuid() == 0;
+        if (asNobody) {
+            const passwd *nobody = getpwnam("nobody");
+            ASSERT_NE(nobody, nullptr);
+            ASSERT_EQ(chown(m_target.file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        std::unique_ptr<ChildHolder> writer;
+        sys::seam::OnCall(Call::MapViewOfFile, 1,
+                          [&] { writer = std::make_unique<ChildHolder>(m_target.file, kind, asNobody); });
+        CFileDigest digest;
+        EXPECT_EQ(digest.DigestFile(m_target.file), kBeingWritten) << kind;
+        sys::seam::Reset();
+        sys::seam::SetLeasesRefused(std::get<0>(GetParam()));
+        sys::seam::SetReadAhead(std::get<1>(GetParam()));
+        ASSERT_TRUE(writer && writer->Ready()) << kind;
+        struct stat st;
+        ASSERT_EQ(stat(m_target.file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, kOld.tv_sec) << kind << ": the writer put the modification time back";
+        EXPECT_EQ(st.st_size, off_t(m_target.bytes.size())) << kind;
+        EXPECT_NE(testfiles::Md5HexOfFile(m_target.file), testfiles::Md5Hex(m_target.bytes)) << kind;
     }
-    std::unique_ptr<ChildHolder> writer;
-    sys::seam::OnCall(Call::MapViewOfFile, 1, [&] {
-        writer =
-            std::make_unique<ChildHolder>(m_target.file, ChildHolder::WritableMappingTimesPutBack, asNobody);
-    });
-    CFileDigest digest;
-    EXPECT_EQ(digest.DigestFile(m_target.file), kBeingWritten);
-    ASSERT_TRUE(writer && writer->Ready());
-    struct stat st;
-    ASSERT_EQ(stat(m_target.file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mtim.tv_sec, kOld.tv_sec) << "the writer put the modification time back";
-    EXPECT_EQ(st.st_size, off_t(m_target.bytes.size()));
 }
 
 TEST_P(FileChange, AWriterThroughAMappingGoneBeforeTheEndIsSeenUnderTheLease)

@@ -249,12 +249,21 @@ bool DropTo(const passwd &user)
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGIO, &ignore, nullptr); // the lease's break would end us
-    const bool writable =
-        kind == ChildHolder::WritableMapping || kind == ChildHolder::WritableMappingTimesPutBack;
+    const bool writable = kind == ChildHolder::WritableMapping ||
+                          kind == ChildHolder::WritableMappingTimesPutBack ||
+                          kind == ChildHolder::WrittenTimesPutBack;
     const int fd = open(path, writable ? O_RDWR : O_RDONLY);
     if (fd < 0)
         _exit(1);
-    if (kind == ChildHolder::PrivateWritableMapping) {
+    const timespec old[2] = {{1000000, 0}, {1000000, 0}};
+    if (kind == ChildHolder::WrittenTimesPutBack) {
+        char byte = 0;
+        if (pread(fd, &byte, 1, 0) != 1)
+            _exit(3);
+        byte ^= 1;
+        if (pwrite(fd, &byte, 1, 0) != 1 || futimens(fd, old) != 0)
+            _exit(3);
+    } else if (kind == ChildHolder::PrivateWritableMapping) {
         void *view = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
         if (view == MAP_FAILED)
             _exit(3);
@@ -269,7 +278,6 @@ bool DropTo(const passwd &user)
             _exit(3);
         if (writable)
             static_cast<char *>(view)[0] ^= 1;
-        const timespec old[2] = {{1000000, 0}, {1000000, 0}};
         if (kind == ChildHolder::WritableMappingTimesPutBack && futimens(fd, old) != 0)
             _exit(3);
         close(fd);

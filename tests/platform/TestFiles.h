@@ -75,6 +75,9 @@ class ChildHolder
         // a private writable mapping ("rw-p", as of a program's own binary), opened
         // read-only, descriptor closed, first byte written: only the child's copy changes
         PrivateWritableMapping,
+        // the first byte written with write(2), both time stamps put back to
+        // 1000000 s, the descriptor kept open
+        WrittenTimesPutBack,
     };
     // `asNobody`: the child drops to the user "nobody" first (needs root).
     ChildHolder(const std::string &path, Kind kind, bool asNobody = false);
