@@ -110,6 +110,9 @@ HICON CDigestDlg::OnQueryDragIcon() const
 
 void CDigestDlg::OnOK()
 {
+    // A job's text is due: OK neither empties its notice nor asks for a second job.
+    if (m_bAwaitingResult)
+        return;
     // Never ends the dialog: OK means "calculate".
     SetDlgItemText(IDC_MD5, "");
     StartCalculation();
@@ -120,8 +123,9 @@ void CDigestDlg::OnDropFiles(HDROP hDropInfo)
     const std::string strPath = GetDlgItemText(IDC_PATH);
     QWidget *pCalculate = GetDlgItem(IDOK);
 
-    // Calculate off while a path stands in the box: a calculation is running.
-    if (!IsWindowEnabled(pCalculate) && !strPath.empty()) {
+    // Calculate off while a path stands in the box: a calculation is running. The job is
+    // asked too: after an edit of the box the buttons alone no longer tell.
+    if ((!IsWindowEnabled(pCalculate) && !strPath.empty()) || IsCalculating()) {
         SetDlgItemText(IDC_MD5, res::LoadString(IDS_BUSY));
         DragFinish(hDropInfo);
         return;
@@ -158,6 +162,10 @@ void CDigestDlg::OnBrowse()
 
 void CDigestDlg::OnPathChange()
 {
+    // While a job's text is due the box is the user's to edit, but Calculate stays off and
+    // the notice stays: that text is shown only if the box names the job's file again.
+    if (m_bAwaitingResult)
+        return;
     const std::string strPath = GetDlgItemText(IDC_PATH);
     if (!strPath.empty()) {
         EnableWindow(GetDlgItem(IDOK), true);

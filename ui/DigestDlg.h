@@ -115,6 +115,9 @@ class CDigestDlg : public CDialog, public CCalculationJob
     std::string m_strPath;
     // The running worker's end, which outlives its self-deleting record: what closing waits on.
     std::shared_ptr<CThreadEnd> m_pWorkerEnd;
+    // From a start until the worker's text is handed over (window thread only): the path
+    // box may be edited meanwhile, but nothing starts and the result box keeps its notice.
+    bool m_bAwaitingResult = false;
     // What the worker found beside the file, handed over with its text; then what was
     // found for the text the box shows.
     std::vector<verify::Expected> m_foundByWorker;

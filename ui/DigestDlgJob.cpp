@@ -23,15 +23,18 @@ void CDigestDlg::StartCalculation()
     // taken now: the worker cannot end before this thread has served its hand-over.
     m_pWorkerEnd = pWorker ? pWorker->GetEnd() : nullptr;
     m_pWorker = pWorker;
-    if (pWorker)
+    if (pWorker) {
+        m_bAwaitingResult = true;
         BeginProgress();
+    }
 }
 
 void CDigestDlg::EnableCommands(bool bEnable)
 {
     SendToWindow([this, bEnable] {
         EnableWindow(GetDlgItem(IDC_BROWSE), bEnable);
-        EnableWindow(GetDlgItem(IDOK), bEnable);
+        // In step with the box, which may have been emptied while the job ran.
+        EnableWindow(GetDlgItem(IDOK), bEnable && !GetDlgItemText(IDC_PATH).empty());
         if (bEnable)
             RestoreFocus();
     });
@@ -55,8 +58,13 @@ bool CDigestDlg::IsClosing() const
 void CDigestDlg::ShowResult()
 {
     SendToWindow([this] {
+        m_bAwaitingResult = false;
         EndProgress();
-        SetDlgItemText(IDC_MD5, m_strResult);
+        // A text stands only beside the path it belongs to: a box edited to name another
+        // file meanwhile would pass this digest off as that file's. The box is emptied
+        // instead, and with no digest in it there is no verdict either.
+        const bool bSamePath = GetDlgItemText(IDC_PATH) == m_strPath;
+        SetDlgItemText(IDC_MD5, bSamePath ? m_strResult : std::string());
         ShowVerdict();
     });
 }
