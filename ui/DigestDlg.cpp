@@ -8,6 +8,8 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 
+#include <QLineEdit>
+
 CDigestDlg::CDigestDlg(QWidget *pParent)
     : CDialog(IDD_MAIN_DIALOG, pParent), m_hIcon(LoadIcon(IDR_MAINFRAME)), m_pWorker(nullptr),
       m_bClosing(false)
@@ -44,6 +46,7 @@ void CDigestDlg::OnCommand(int nID, unsigned nCode)
 bool CDigestDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_pathBox.Attach(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PATH)));
 
     if (CMenu *pSysMenu = GetSystemMenu(false)) {
         const std::string strAboutMenu = res::LoadString(IDS_ABOUTBOX);
@@ -142,7 +145,7 @@ void CDigestDlg::OnDropFiles(HDROP hDropInfo)
     // The whole path: cut short it could name another file.
     std::string strFile;
     DragQueryFile(hDropInfo, 0, &strFile);
-    SetDlgItemText(IDC_PATH, strFile);
+    m_pathBox.SetPath(strFile);
     if (IsWindowEnabled(pCalculate))
         pCalculate->setFocus(Qt::OtherFocusReason);
     DragFinish(hDropInfo);
@@ -155,7 +158,7 @@ void CDigestDlg::OnBrowse()
     const std::string strTitle = res::LoadString(IDS_BROWSE_TITLE);
     dlgFile.m_ofn.lpstrTitle = strTitle.c_str();
     if (dlgFile.DoModal() == IDOK) {
-        SetDlgItemText(IDC_PATH, dlgFile.GetPathName());
+        m_pathBox.SetPath(dlgFile.GetPathName());
         StartCalculation();
     }
 }

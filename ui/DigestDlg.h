@@ -8,6 +8,7 @@
 #include "platform/gui/LauncherEntry.h"
 #include "platform/gui/ToolTipCtrl.h"
 #include "platform/gui/WinThread.h"
+#include "ui/PathBox.h"
 #include "ui/ProgressText.h"
 #include "ui/ResultEdit.h"
 #include "verify/Verdict.h"
@@ -118,6 +119,8 @@ class CDigestDlg : public CDialog, public CCalculationJob
     // From a start until the worker's text is handed over (window thread only): the path
     // box may be edited meanwhile, but nothing starts and the result box keeps its notice.
     bool m_bAwaitingResult = false;
+    // The path box's file, byte for byte, and its keys.
+    CPathBox m_pathBox;
     // What the worker found beside the file, handed over with its text; then what was
     // found for the text the box shows.
     std::vector<verify::Expected> m_foundByWorker;

@@ -7,11 +7,12 @@ void CDigestDlg::StartCalculation()
 {
     if (m_pWorker)
         return;
-    const std::string strPath = GetDlgItemText(IDC_PATH);
-    if (strPath.empty())
+    if (m_pathBox.GetPath().empty())
         return;
     if (!CheckFile())
         return;
+    // Read after the pre-check, which may have put the form a typed path was meant in.
+    const std::string strPath = m_pathBox.GetPath();
 
     DropVerdict(); // it spoke of the last file
     m_strPath = strPath;
@@ -63,7 +64,7 @@ void CDigestDlg::ShowResult()
         // A text stands only beside the path it belongs to: a box edited to name another
         // file meanwhile would pass this digest off as that file's. The box is emptied
         // instead, and with no digest in it there is no verdict either.
-        const bool bSamePath = GetDlgItemText(IDC_PATH) == m_strPath;
+        const bool bSamePath = m_pathBox.GetPath() == m_strPath;
         SetDlgItemText(IDC_MD5, bSamePath ? m_strResult : std::string());
         ShowVerdict();
     });

@@ -15,7 +15,7 @@ constexpr std::uint64_t kNoticeThreshold = 52428800;
 
 int CDigestDlg::CheckFile()
 {
-    const std::string strPath = GetDlgItemText(IDC_PATH);
+    const std::string strPath = m_pathBox.GetPath();
     if (strPath.empty())
         return 0;
 

@@ -1,10 +1,12 @@
 #include "platform/gui/FileDialog.h"
 
+#include "platform/sys/PathText.h"
 #include "res/resource.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -65,6 +67,10 @@ int CFileDialog::DoModal()
         dialog.selectFile(QString::fromStdString(m_strPathName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
-    m_strPathName = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    // From the URL where there is one: a desktop's own dialog keeps a name's bytes there.
+    const QList<QUrl> urls = dialog.selectedUrls();
+    m_strPathName = urls.isEmpty() ? std::string() : sys::LocalPathOfFileUri(urls.constFirst().toEncoded().toStdString());
+    if (m_strPathName.empty())
+        m_strPathName = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
     return IDOK;
 }

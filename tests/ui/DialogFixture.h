@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRect>
 #include <QStringList>
@@ -36,6 +37,9 @@ class DialogTest : public ::testing::Test
 
     // Drops the files on the dialog as the desktop does.
     void Drop(const QStringList &paths);
+    // Drops what the desktop sends as text/uri-list, one URI a line.
+    void DropUriList(const QByteArray &uriList);
+    void DropMime(QMimeData &mime);
     // Types the path into the path box, as the user does.
     void Type(const std::string &path);
     // Waits until no calculation runs.
