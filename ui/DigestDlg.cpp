@@ -157,7 +157,10 @@ void CDigestDlg::OnBrowse()
     CFileDialog dlgFile(true, "*.*", nullptr, 0, "所有文件 (*.*)|*.*||", this);
     const std::string strTitle = res::LoadString(IDS_BROWSE_TITLE);
     dlgFile.m_ofn.lpstrTitle = strTitle.c_str();
+    const std::string strFolder = m_browseFolder.Choose(m_pathBox.GetPath());
+    dlgFile.m_ofn.lpstrInitialDir = strFolder.c_str();
     if (dlgFile.DoModal() == IDOK) {
+        m_browseFolder.Remember(dlgFile.GetPathName());
         m_pathBox.SetPath(dlgFile.GetPathName());
         StartCalculation();
     }

@@ -8,6 +8,7 @@
 #include "platform/gui/LauncherEntry.h"
 #include "platform/gui/ToolTipCtrl.h"
 #include "platform/gui/WinThread.h"
+#include "ui/BrowseFolder.h"
 #include "ui/PathBox.h"
 #include "ui/ProgressText.h"
 #include "ui/ResultEdit.h"
@@ -121,6 +122,7 @@ class CDigestDlg : public CDialog, public CCalculationJob
     bool m_bAwaitingResult = false;
     // The path box's file, byte for byte, and its keys.
     CPathBox m_pathBox;
+    CBrowseFolder m_browseFolder;
     // What the worker found beside the file, handed over with its text; then what was
     // found for the text the box shows.
     std::vector<verify::Expected> m_foundByWorker;

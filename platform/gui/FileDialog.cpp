@@ -53,6 +53,8 @@ int CFileDialog::DoModal()
 
     QFileDialog dialog(m_pParent);
     dialog.setWindowTitle(QString::fromUtf8(m_ofn.lpstrTitle ? m_ofn.lpstrTitle : ""));
+    if (m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir)
+        dialog.setDirectory(QFile::decodeName(m_ofn.lpstrInitialDir));
     dialog.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // A typed name need not exist: the caller reports what it finds.
     dialog.setFileMode(QFileDialog::AnyFile);
