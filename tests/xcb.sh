@@ -4,16 +4,8 @@
 # focus and keys as a real X server gives them, which the offscreen platform only imitates.
 set -uo pipefail
 
-missing=()
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "SKIP: ${missing[*]} not installed (tools/setup.sh installs xvfb and xdotool)"
-  exit 77
-fi
-
 source "$(dirname "$0")/../tools/private-display.sh"
+skip_without Xvfb xdotool
 private_display 1280x1024 || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
 echo "display $DISPLAY"
 env -u WAYLAND_DISPLAY -u SESSION_MANAGER QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" NO_AT_BRIDGE=1 "$@"

@@ -13,6 +13,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# skip_without TOOL...: a test without these tools is skipped (exit 77), naming them.
+skip_without() {
+  local tool missing=()
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+  done
+  if [ ${#missing[@]} -ne 0 ]; then
+    echo "SKIP: ${missing[*]} not installed (tools/setup.sh installs them)"
+    exit 77
+  fi
+}
+
 # Polls a command until it succeeds or the deadline (seconds) passes.
 poll() {
   local deadline=$((SECONDS + $1))

@@ -7,16 +7,8 @@
 set -uo pipefail
 prog=$1
 
-missing=()
-for tool in Xvfb xdotool xclip md5sum; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "SKIP: ${missing[*]} not installed (tools/setup.sh installs xvfb, xdotool and xclip)"
-  exit 77
-fi
-
 source "$(dirname "$0")/../../tools/private-display.sh"
+skip_without Xvfb xdotool xclip md5sum
 
 die() {
   echo "FAIL: $*"

@@ -14,16 +14,10 @@ class BrowseFolderTest : public DialogTest
     void SetUp() override
     {
         DialogTest::SetUp();
-        m_home = qgetenv("HOME");
         ASSERT_TRUE(QDir(dir.path()).mkpath("home/docs"));
         ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
         ASSERT_TRUE(QDir(dir.path()).mkpath("picked"));
-        qputenv("HOME", dir.filePath("home").toUtf8());
-    }
-    void TearDown() override
-    {
-        qputenv("HOME", m_home);
-        DialogTest::TearDown();
+        m_home = std::make_unique<HomeFolder>(dir.filePath("home"));
     }
 
     // Browses with the box as it stands; the file dialog chooses `choice` or is cancelled.
@@ -45,7 +39,7 @@ class BrowseFolderTest : public DialogTest
 
     std::string In(const char *name) const { return dir.filePath(name).toStdString(); }
 
-    QByteArray m_home;
+    std::unique_ptr<HomeFolder> m_home;
 };
 
 } // namespace

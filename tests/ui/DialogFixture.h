@@ -53,5 +53,18 @@ class DialogTest : public ::testing::Test
     QTemporaryDir dir;
 };
 
+// HOME set to a folder for as long as it lives, as the user's home folder.
+class HomeFolder
+{
+  public:
+    explicit HomeFolder(const QString &path) : m_before(qgetenv("HOME")) { qputenv("HOME", path.toUtf8()); }
+    ~HomeFolder() { qputenv("HOME", m_before); }
+    HomeFolder(const HomeFolder &) = delete;
+    HomeFolder &operator=(const HomeFolder &) = delete;
+
+  private:
+    QByteArray m_before;
+};
+
 // Pixels of the area that have the colour (alpha ignored), on a grabbed image.
 int CountColour(const QImage &image, const QRect &area, QRgb colour);

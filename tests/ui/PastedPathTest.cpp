@@ -18,13 +18,12 @@ class PastedPathTest : public DialogTest
     void SetUp() override
     {
         DialogTest::SetUp();
-        m_home = qgetenv("HOME");
         ASSERT_TRUE(QDir(dir.path()).mkpath("home"));
-        qputenv("HOME", dir.filePath("home").toUtf8());
+        m_home = std::make_unique<HomeFolder>(dir.filePath("home"));
     }
     void TearDown() override
     {
-        qputenv("HOME", m_home);
+        m_home.reset();
         QApplication::clipboard()->clear();
         DialogTest::TearDown();
     }
@@ -41,7 +40,7 @@ class PastedPathTest : public DialogTest
         QTest::keyClick(Path(), Qt::Key_Return);
     }
 
-    QByteArray m_home;
+    std::unique_ptr<HomeFolder> m_home;
 };
 
 } // namespace
