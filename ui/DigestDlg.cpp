@@ -8,6 +8,8 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 
+#include <QLineEdit>
+
 CDigestDlg::CDigestDlg(QWidget *pParent)
     : CDialog(IDD_MAIN_DIALOG, pParent), m_hIcon(LoadIcon(IDR_MAINFRAME)), m_pWorker(nullptr),
       m_bClosing(false)
@@ -44,6 +46,7 @@ void CDigestDlg::OnCommand(int nID, unsigned nCode)
 bool CDigestDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_pathBox.Attach(qobject_cast<QLineEdit *>(GetDlgItem(IDC_PATH)));
 
     if (CMenu *pSysMenu = GetSystemMenu(false)) {
         const std::string strAboutMenu = res::LoadString(IDS_ABOUTBOX);
@@ -110,6 +113,9 @@ HICON CDigestDlg::OnQueryDragIcon() const
 
 void CDigestDlg::OnOK()
 {
+    // A job's text is due: OK neither empties its notice nor asks for a second job.
+    if (m_bAwaitingResult)
+        return;
     // Never ends the dialog: OK means "calculate".
     SetDlgItemText(IDC_MD5, "");
     StartCalculation();
@@ -120,8 +126,9 @@ void CDigestDlg::OnDropFiles(HDROP hDropInfo)
     const std::string strPath = GetDlgItemText(IDC_PATH);
     QWidget *pCalculate = GetDlgItem(IDOK);
 
-    // Calculate off while a path stands in the box: a calculation is running.
-    if (!IsWindowEnabled(pCalculate) && !strPath.empty()) {
+    // Calculate off while a path stands in the box: a calculation is running. The job is
+    // asked too: after an edit of the box the buttons alone no longer tell.
+    if ((!IsWindowEnabled(pCalculate) && !strPath.empty()) || IsCalculating()) {
         SetDlgItemText(IDC_MD5, res::LoadString(IDS_BUSY));
         DragFinish(hDropInfo);
         return;
@@ -138,7 +145,7 @@ void CDigestDlg::OnDropFiles(HDROP hDropInfo)
     // The whole path: cut short it could name another file.
     std::string strFile;
     DragQueryFile(hDropInfo, 0, &strFile);
-    SetDlgItemText(IDC_PATH, strFile);
+    m_pathBox.SetPath(strFile);
     if (IsWindowEnabled(pCalculate))
         pCalculate->setFocus(Qt::OtherFocusReason);
     DragFinish(hDropInfo);
@@ -150,14 +157,21 @@ void CDigestDlg::OnBrowse()
     CFileDialog dlgFile(true, "*.*", nullptr, 0, "所有文件 (*.*)|*.*||", this);
     const std::string strTitle = res::LoadString(IDS_BROWSE_TITLE);
     dlgFile.m_ofn.lpstrTitle = strTitle.c_str();
+    const std::string strFolder = m_browseFolder.Choose(m_pathBox.GetPath());
+    dlgFile.m_ofn.lpstrInitialDir = strFolder.c_str();
     if (dlgFile.DoModal() == IDOK) {
-        SetDlgItemText(IDC_PATH, dlgFile.GetPathName());
+        m_browseFolder.Remember(dlgFile.GetPathName());
+        m_pathBox.SetPath(dlgFile.GetPathName());
         StartCalculation();
     }
 }
 
 void CDigestDlg::OnPathChange()
 {
+    // While a job's text is due the box is the user's to edit, but Calculate stays off and
+    // the notice stays: that text is shown only if the box names the job's file again.
+    if (m_bAwaitingResult)
+        return;
     const std::string strPath = GetDlgItemText(IDC_PATH);
     if (!strPath.empty()) {
         EnableWindow(GetDlgItem(IDOK), true);

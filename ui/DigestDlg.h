@@ -8,6 +8,8 @@
 #include "platform/gui/LauncherEntry.h"
 #include "platform/gui/ToolTipCtrl.h"
 #include "platform/gui/WinThread.h"
+#include "ui/BrowseFolder.h"
+#include "ui/PathBox.h"
 #include "ui/ProgressText.h"
 #include "ui/ResultEdit.h"
 #include "ui/VerdictWatch.h"
@@ -110,6 +112,12 @@ class CDigestDlg : public CDialog, public CCalculationJob
     std::string m_strPath;
     // The running worker's end, which outlives its self-deleting record: what closing waits on.
     std::shared_ptr<CThreadEnd> m_pWorkerEnd;
+    // From a start until the worker's text is handed over (window thread only): the path
+    // box may be edited meanwhile, but nothing starts and the result box keeps its notice.
+    bool m_bAwaitingResult = false;
+    // The path box's file, byte for byte, and its keys.
+    CPathBox m_pathBox;
+    CBrowseFolder m_browseFolder;
     // What the worker found beside the file and computed of it, handed over with its text;
     // what the window asked it for when it started.
     std::vector<verify::Expected> m_foundByWorker;

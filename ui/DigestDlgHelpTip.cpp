@@ -1,4 +1,4 @@
-// The Help tip of the main dialog, and Enter in the path box.
+// The Help tip of the main dialog, and the keys of the path box.
 #include "ui/DigestDlg.h"
 
 #include "res/StringTable.h"
@@ -29,13 +29,15 @@ bool CDigestDlg::PreTranslateMessage(QWidget *pTarget, QEvent *pMsg)
     if (pMsg->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(pMsg)->key();
         QWidget *pFocus = QApplication::focusWidget();
+        if (m_pathBox.OnKeyPress(pFocus, *static_cast<QKeyEvent *>(pMsg)))
+            return true;
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && pFocus && pFocus == GetDlgItem(IDC_PATH)) {
             // Selecting puts the caret at the end, and the box scrolls to keep it in view.
             if (auto *pEdit = qobject_cast<QLineEdit *>(pFocus))
                 pEdit->selectAll();
         }
     }
-    // Nothing is swallowed here: Enter goes on to become Calculate's command.
+    // Enter is not swallowed: it goes on to become Calculate's command.
     return CDialog::PreTranslateMessage(pTarget, pMsg);
 }
 

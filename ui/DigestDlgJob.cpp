@@ -7,11 +7,12 @@ void CDigestDlg::StartCalculation()
 {
     if (m_pWorker)
         return;
-    const std::string strPath = GetDlgItemText(IDC_PATH);
-    if (strPath.empty())
+    if (m_pathBox.GetPath().empty())
         return;
     if (!CheckFile())
         return;
+    // Read after the pre-check, which may have put the form a typed path was meant in.
+    const std::string strPath = m_pathBox.GetPath();
 
     m_wanted = m_verdict.OnCalculationStart();
     m_strPath = strPath;
@@ -23,15 +24,18 @@ void CDigestDlg::StartCalculation()
     // taken now: the worker cannot end before this thread has served its hand-over.
     m_pWorkerEnd = pWorker ? pWorker->GetEnd() : nullptr;
     m_pWorker = pWorker;
-    if (pWorker)
+    if (pWorker) {
+        m_bAwaitingResult = true;
         BeginProgress();
+    }
 }
 
 void CDigestDlg::EnableCommands(bool bEnable)
 {
     SendToWindow([this, bEnable] {
         EnableWindow(GetDlgItem(IDC_BROWSE), bEnable);
-        EnableWindow(GetDlgItem(IDOK), bEnable);
+        // In step with the box, which may have been emptied while the job ran.
+        EnableWindow(GetDlgItem(IDOK), bEnable && !GetDlgItemText(IDC_PATH).empty());
         if (bEnable)
             RestoreFocus();
     });
@@ -55,8 +59,13 @@ bool CDigestDlg::IsClosing() const
 void CDigestDlg::ShowResult()
 {
     SendToWindow([this] {
+        m_bAwaitingResult = false;
         EndProgress();
-        SetDlgItemText(IDC_MD5, m_strResult);
+        // A text stands only beside the path it belongs to: a box edited to name another
+        // file meanwhile would pass this digest off as that file's. The box is emptied
+        // instead, and with no digest in it there is no verdict either.
+        const bool bSamePath = m_pathBox.GetPath() == m_strPath;
+        SetDlgItemText(IDC_MD5, bSamePath ? m_strResult : std::string());
         m_verdict.OnResultShown(m_strPath, std::move(m_foundByWorker), std::move(m_digestsByWorker));
         m_foundByWorker.clear();
         m_digestsByWorker.clear();

@@ -9,7 +9,7 @@ void CDigestDlg::OpenNamedFiles(const std::vector<std::string> &files)
 {
     // A name that is no full path is a URI of another kind: no local file has it.
     if (files.size() == 1 && (files.front().empty() || files.front().front() != '/')) {
-        SetDlgItemText(IDC_PATH, files.front());
+        m_pathBox.SetPath(files.front());
         SetDlgItemText(IDC_MD5, res::LoadString(IDS_BAD_PATH));
         return;
     }

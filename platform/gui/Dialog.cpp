@@ -5,6 +5,7 @@
 #include "platform/gui/PaintDC.h"
 #include "platform/gui/ResourceIcon.h"
 #include "platform/gui/WinApp.h"
+#include "platform/sys/PathText.h"
 #include "res/resource.h"
 
 #include <QAbstractButton>
@@ -12,7 +13,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,15 +32,16 @@ QRect MapDialogRect(int x, int y, int cx, int cy, QSize units)
                  MulDiv(cy, units.height(), 8));
 }
 
-// The local files among the dropped items; other items are not files of ours.
+// The local files among the dropped items; other items are not files of ours. Each path
+// comes from its URI's escapes, so that a name that is no UTF-8 keeps its bytes.
 std::vector<std::string> LocalFiles(const QMimeData *mime)
 {
     std::vector<std::string> files;
     if (!mime || !mime->hasUrls())
         return files;
     for (const QUrl &url : mime->urls())
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        if (std::string path = sys::LocalPathOfFileUri(url.toEncoded().toStdString()); !path.empty())
+            files.push_back(std::move(path));
     return files;
 }
 

@@ -1,10 +1,12 @@
 #include "platform/gui/FileDialog.h"
 
+#include "platform/sys/PathText.h"
 #include "res/resource.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -51,6 +53,8 @@ int CFileDialog::DoModal()
 
     QFileDialog dialog(m_pParent);
     dialog.setWindowTitle(QString::fromUtf8(m_ofn.lpstrTitle ? m_ofn.lpstrTitle : ""));
+    if (m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir)
+        dialog.setDirectory(QFile::decodeName(m_ofn.lpstrInitialDir));
     dialog.setAcceptMode(m_bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // A typed name need not exist: the caller reports what it finds.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -65,6 +69,10 @@ int CFileDialog::DoModal()
         dialog.selectFile(QString::fromStdString(m_strPathName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
-    m_strPathName = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    // From the URL where there is one: a desktop's own dialog keeps a name's bytes there.
+    const QList<QUrl> urls = dialog.selectedUrls();
+    m_strPathName = urls.isEmpty() ? std::string() : sys::LocalPathOfFileUri(urls.constFirst().toEncoded().toStdString());
+    if (m_strPathName.empty())
+        m_strPathName = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
     return IDOK;
 }

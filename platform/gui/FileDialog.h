@@ -20,6 +20,7 @@ class CFileDialog
     struct
     {
         const char *lpstrTitle = nullptr;
+        const char *lpstrInitialDir = nullptr; // the folder it opens in; none: the working folder
     } m_ofn;
 
     // The filter's entries as the dialog shows them, e.g. "所有文件 (*.*)".

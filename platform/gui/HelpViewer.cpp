@@ -1,5 +1,7 @@
 #include "platform/gui/HelpViewer.h"
 
+#include "platform/gui/HelpWindow.h"
+
 #include "res/StringTable.h"
 #include "res/resource.h"
 
@@ -113,8 +115,15 @@ void SetBundledPage(const QString &path)
 bool WinHelp(QWidget *parent, unsigned context)
 {
     const QUrl url = HelpViewer::PageUrl(context);
-    const bool started = !url.isEmpty() && (g_opener ? g_opener(url) : QDesktopServices::openUrl(url));
-    if (!started)
+    if (url.isEmpty()) {
         ShowFailure(parent);
-    return started;
+        return false;
+    }
+    if (g_opener ? g_opener(url) : QDesktopServices::openUrl(url))
+        return true;
+    // No viewer of the desktop's started (no browser, no xdg-open): our own window.
+    if (ShowHelpWindow(parent, url))
+        return true;
+    ShowFailure(parent);
+    return false;
 }

@@ -8,8 +8,9 @@
 class QWidget;
 
 // F1: opens the program's help page at the anchor of a help context ("#ctx-131174")
-// with the desktop's default viewer. Where no page is found or no viewer starts, it
-// shows text 61703 in a message box over `parent` and returns false.
+// with the desktop's default viewer; where none starts, in a window of the program's own
+// (platform/gui/HelpWindow.h). Where no page is found, or it cannot be shown either way,
+// it shows text 61703 in a message box over `parent` and returns false.
 //
 // The page is the installed one (<prefix>/share/sumvera/help/index.html, found from
 // the executable's folder) or else the copy compiled in as ":/help/index.html", which

@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -150,6 +151,10 @@ TEST(Application, StartedWithFilesOpensThemAsADrop)
     file.close();
     const std::string path = abc.toStdString();
     const std::string missingFolder = dir.filePath(QStringLiteral("no-such-folder/x.iso")).toStdString();
+    // A name that is no UTF-8, shown as a file manager shows it.
+    const std::string latin = dir.path().toStdString() + "/lat\xE9.txt";
+    std::ofstream(latin, std::ios::binary) << "abc";
+    const std::string latinShown = dir.path().toStdString() + "/lat\uFFFD.txt";
 
     struct Row
     {
@@ -162,6 +167,7 @@ TEST(Application, StartedWithFilesOpensThemAsADrop)
     };
     const Row rows[] = {
         {"one file", {path}, "900150983cd24fb0d6963f7d28e17f72", path, -1},
+        {"a name that is no UTF-8", {latin}, "900150983cd24fb0d6963f7d28e17f72", latinShown, -1},
         {"a missing folder", {missingFolder}, res::LoadString(IDS_BAD_PATH), missingFolder, 1},
         {"two files", {path, path}, res::LoadString(IDS_MULTI_DROP), "", 0},
         {"a URI of another kind", {"https://example.org/a.iso"}, res::LoadString(IDS_BAD_PATH),

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -117,15 +120,60 @@ TEST_F(HelpViewerTest, RemovedCopyIsWrittenAgain)
     EXPECT_EQ(ReadAll(m_opened[1].toLocalFile()), ReadAll(":/help/index.html"));
 }
 
-TEST_F(HelpViewerTest, ViewerThatDoesNotStartGivesTheMessage)
+// The help window of the program's own: the page at the context's anchor, its title.
+QTextBrowser *ShownHelp(const QUrl &url)
+{
+    QTextBrowser *browser = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == "helpWindow" && w->isVisible())
+                    browser = w->findChild<QTextBrowser *>();
+            return browser != nullptr;
+        },
+        30000));
+    if (!browser)
+        return nullptr;
+    EXPECT_EQ(browser->source(), url);
+    EXPECT_EQ(browser->window()->windowTitle(), QString::fromUtf8("Sumvera 帮助"));
+    EXPECT_TRUE(browser->toPlainText().contains(QString::fromUtf8("关于 Sumvera")));
+    return browser;
+}
+
+TEST_F(HelpViewerTest, ViewerThatDoesNotStartShowsThePageInAWindowOfItsOwn)
 {
     m_viewerStarts = false;
-    EXPECT_FALSE(WinHelp(&m_window, kAboutContext));
-    EXPECT_EQ(m_opened.size(), 1);
-    ASSERT_EQ(m_notices.size(), 1);
-    EXPECT_EQ(m_notices[0], QString::fromUtf8("启动帮助失败。"));
-    EXPECT_EQ(m_notices[0].toStdString(), res::LoadString(AFX_IDP_FAILED_TO_LAUNCH_HELP));
-    EXPECT_EQ(m_noticeParents[0], &m_window);
+    m_window.show();
+    EXPECT_TRUE(WinHelp(&m_window, kMainContext));
+    ASSERT_EQ(m_opened.size(), 1);
+    QTextBrowser *browser = ShownHelp(m_opened[0]);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->window()->parentWidget(), &m_window) << "it takes input beside a modal window";
+    EXPECT_TRUE(m_notices.isEmpty());
+    const int top = browser->verticalScrollBar()->value();
+
+    // Asked again for the About box's part, far down the page: the same window scrolls there.
+    EXPECT_TRUE(WinHelp(&m_window, kAboutContext));
+    EXPECT_EQ(ShownHelp(m_opened[1]), browser);
+    EXPECT_GT(browser->verticalScrollBar()->value(), top);
+    browser->window()->close();
+}
+
+// The real viewer, with no xdg-open to start it (and none at all on the offscreen platform).
+TEST_F(HelpViewerTest, NoXdgOpenOnThePathShowsThePageInAWindowOfItsOwn)
+{
+    HelpViewer::SetOpener({});
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir emptyBin;
+    qputenv("PATH", emptyBin.path().toUtf8());
+    m_window.show();
+    const bool shown = WinHelp(&m_window, kMainContext);
+    qputenv("PATH", path);
+    EXPECT_TRUE(shown);
+    QTextBrowser *browser = ShownHelp(HelpViewer::PageUrl(kMainContext));
+    EXPECT_TRUE(m_notices.isEmpty());
+    if (browser)
+        browser->window()->close();
 }
 
 TEST_F(HelpViewerTest, NoPageGivesTheMessageAndOpensNothing)
@@ -141,7 +189,7 @@ TEST_F(HelpViewerTest, NoPageGivesTheMessageAndOpensNothing)
 TEST_F(HelpViewerTest, MessageBoxShowsTheText)
 {
     HelpViewer::SetNotifier({});
-    m_viewerStarts = false;
+    HelpViewer::SetBundledPage(":/help/no-such-page.html");
     QString shown, button;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {

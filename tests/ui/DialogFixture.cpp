@@ -66,6 +66,18 @@ void DialogTest::Drop(const QStringList &paths)
     for (const QString &path : paths)
         urls << QUrl::fromLocalFile(path);
     mime.setUrls(urls);
+    DropMime(mime);
+}
+
+void DialogTest::DropUriList(const QByteArray &uriList)
+{
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), uriList);
+    DropMime(mime);
+}
+
+void DialogTest::DropMime(QMimeData &mime)
+{
     const QPointF at(dlg->width() / 2.0, dlg->height() - 10.0);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(dlg.get(), &enter);

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRect>
 #include <QStringList>
@@ -36,6 +37,9 @@ class DialogTest : public ::testing::Test
 
     // Drops the files on the dialog as the desktop does.
     void Drop(const QStringList &paths);
+    // Drops what the desktop sends as text/uri-list, one URI a line.
+    void DropUriList(const QByteArray &uriList);
+    void DropMime(QMimeData &mime);
     // Types the path into the path box, as the user does.
     void Type(const std::string &path);
     // Waits until no calculation runs.
@@ -47,6 +51,19 @@ class DialogTest : public ::testing::Test
 
     std::unique_ptr<CDigestDlg> dlg;
     QTemporaryDir dir;
+};
+
+// HOME set to a folder for as long as it lives, as the user's home folder.
+class HomeFolder
+{
+  public:
+    explicit HomeFolder(const QString &path) : m_before(qgetenv("HOME")) { qputenv("HOME", path.toUtf8()); }
+    ~HomeFolder() { qputenv("HOME", m_before); }
+    HomeFolder(const HomeFolder &) = delete;
+    HomeFolder &operator=(const HomeFolder &) = delete;
+
+  private:
+    QByteArray m_before;
 };
 
 // Pixels of the area that have the colour (alpha ignored), on a grabbed image.

@@ -51,22 +51,26 @@ TEST_F(DialogTest, DroppingDuringACalculationSaysBusyAndKeepsThePath)
         << ResultText();
 }
 
-TEST_F(DialogTest, TheBusyTestReadsOnlyTheControls)
+TEST_F(DialogTest, ADropAfterAnEditDuringACalculationSaysBusyToo)
 {
     const std::string big = MakeSparseFile("big.bin", 256 << 20);
     const std::string other = MakeFile("other.txt", "other");
     Drop({QString::fromStdString(big)});
     ASSERT_TRUE(dlg->IsCalculating());
+    const auto running = dlg->GetWorkerEnd();
 
-    // Edited during the job, the path box turns Calculate on: a drop is then taken as idle.
+    // Edited during the job, the box keeps Calculate off, and the job itself says it runs.
     QTest::keyClick(Path(), Qt::Key_X);
-    ASSERT_TRUE(Calculate()->isEnabled());
+    EXPECT_FALSE(Calculate()->isEnabled());
     Drop({QString::fromStdString(other)});
-    EXPECT_EQ(PathText(), other);
+    EXPECT_EQ(ResultText(), res::LoadString(IDS_BUSY));
+    EXPECT_EQ(PathText(), big + "x");
+    EXPECT_EQ(dlg->GetWorkerEnd(), running);
+    EXPECT_EQ(OutstandingDrops(), 0);
+    // The box names no file of the job's when it ends: its digest is not shown.
+    EXPECT_TRUE(WaitIdle(60000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(ResultText(), "");
-    EXPECT_TRUE(dlg->IsCalculating()) << "the job refused the start; the first one runs on";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ResultText() == "1f5039e50bd66b290c56684d8550c6c2"; }, 60000))
-        << ResultText();
 }
 
 TEST_F(DialogTest, ALongDroppedPathIsTakenWhole)

@@ -16,7 +16,7 @@ namespace {
 const char *const kZeros256MiB = "1f5039e50bd66b290c56684d8550c6c2";
 }
 
-TEST_F(DialogTest, OkDuringACalculationEmptiesTheBoxAndStartsNothing)
+TEST_F(DialogTest, OkDuringACalculationKeepsTheNoticeAndStartsNothing)
 {
     const std::string big = MakeSparseFile("big.bin", 256 << 20);
     Type(big);
@@ -25,12 +25,14 @@ TEST_F(DialogTest, OkDuringACalculationEmptiesTheBoxAndStartsNothing)
     const auto running = dlg->GetWorkerEnd();
 
     QTest::keyClick(Path(), Qt::Key_End);
-    QTest::keyClick(Path(), Qt::Key_X); // edited: Calculate is on again
-    ASSERT_TRUE(Calculate()->isEnabled());
-    QTest::mouseClick(Calculate(), Qt::LeftButton);
-    EXPECT_EQ(ResultText(), "");
+    QTest::keyClick(Path(), Qt::Key_X); // edited: Calculate stays off all the same
+    EXPECT_FALSE(Calculate()->isEnabled());
+    dlg->OnCommand(IDOK, BN_CLICKED);
+    EXPECT_EQ(ResultText(), res::LoadString(IDS_CALCULATING));
     EXPECT_EQ(dlg->GetWorkerEnd(), running) << "no second worker";
     EXPECT_FALSE(Browse()->isEnabled());
+    // Put back as it was, the box names the job's file again when it ends.
+    QTest::keyClick(Path(), Qt::Key_Backspace);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ResultText() == kZeros256MiB; }, 60000)) << ResultText();
 }
 
