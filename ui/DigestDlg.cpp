@@ -64,6 +64,7 @@ bool CDigestDlg::OnInitDialog()
     InitToolTip();
 
     m_verdict.Attach(this);
+    m_verdict.SetOnReadingAgain([this](const CDigestProgress *read) { ShowReadingAgain(read); });
 
     EnableWindow(GetDlgItem(IDOK), false);
     return true;

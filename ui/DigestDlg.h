@@ -98,6 +98,9 @@ class CDigestDlg : public CDialog, public CCalculationJob
     void BeginProgress();
     void UpdateProgress();
     void EndProgress();
+    // The same for a second read of the shown file, with the fill behind its digest.
+    void ShowReadingAgain(const CDigestProgress *read);
+    void StartSampling(const CDigestProgress &progress);
     // The focus kept across a calculation, off the buttons that it disables.
     void KeepFocus();
     void RestoreFocus();
@@ -129,6 +132,8 @@ class CDigestDlg : public CDialog, public CCalculationJob
     // Written by the worker's digest, sampled by the window; asked to stop on closing.
     mutable CDigestProgress m_progress;
     bool m_bShowingProgress = false;
+    // What is sampled: the calculation's, or a second read's.
+    const CDigestProgress *m_pSampled = &m_progress;
     QTimer *m_pProgressTimer = nullptr;
     CTransferRate m_rate;
     CLauncherEntry m_launcher{QStringLiteral("sumvera.desktop")};

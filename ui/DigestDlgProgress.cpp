@@ -28,6 +28,23 @@ void CDigestDlg::BeginProgress()
     // Only a file large enough for the please-wait notice shows its progress.
     if (GetDlgItemText(IDC_MD5) != res::LoadString(IDS_CALCULATING))
         return;
+    StartSampling(m_progress);
+}
+
+void CDigestDlg::ShowReadingAgain(const CDigestProgress *read)
+{
+    // A calculation's own progress is never taken over; it ends any second read anyway.
+    if (m_bAwaitingResult)
+        return;
+    if (read)
+        StartSampling(*read);
+    else if (m_pSampled != &m_progress)
+        EndProgress();
+}
+
+void CDigestDlg::StartSampling(const CDigestProgress &progress)
+{
+    m_pSampled = &progress;
     if (!m_pProgressTimer) {
         m_pProgressTimer = new QTimer(this);
         connect(m_pProgressTimer, &QTimer::timeout, this, &CDigestDlg::UpdateProgress);
@@ -42,15 +59,17 @@ void CDigestDlg::UpdateProgress()
 {
     if (!m_bShowingProgress)
         return;
-    const std::uint64_t total = m_progress.m_nBytesTotal.load(std::memory_order_relaxed);
-    const std::uint64_t done = std::min(m_progress.m_nBytesDone.load(std::memory_order_relaxed), total);
+    const std::uint64_t total = m_pSampled->m_nBytesTotal.load(std::memory_order_relaxed);
+    const std::uint64_t done = std::min(m_pSampled->m_nBytesDone.load(std::memory_order_relaxed), total);
     m_rate.Add(CTransferRate::Clock::now(), done);
     const double fraction = total ? double(done) / double(total) : 0.0;
 
     // The fill stands behind the notice and behind the busy message a drop puts over it,
-    // since both speak of the digest still running; any other text takes it away.
+    // since both speak of the digest still running; any other text takes it away. A second
+    // read ends as soon as the box's digest changes, so its fill stands behind that digest.
     const std::string shown = GetDlgItemText(IDC_MD5);
-    if (shown == res::LoadString(IDS_CALCULATING) || shown == res::LoadString(IDS_BUSY))
+    if (m_pSampled != &m_progress || shown == res::LoadString(IDS_CALCULATING) ||
+        shown == res::LoadString(IDS_BUSY))
         m_editResult.SetProgress(fraction);
     else
         m_editResult.ClearProgress();
@@ -75,6 +94,7 @@ void CDigestDlg::EndProgress()
     if (!m_bShowingProgress)
         return;
     m_bShowingProgress = false;
+    m_pSampled = &m_progress;
     m_pProgressTimer->stop();
     m_editResult.ClearProgress();
     setWindowTitle(QString::fromStdString(Caption(GetTemplateId())));

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -39,13 +38,6 @@ struct CVerdictWatch::SecondRead
     std::condition_variable endedCv;
     bool bEnded = false;
 };
-
-namespace {
-
-// As the calculation's progress is sampled: about ten times a second.
-constexpr int kReadAgainIntervalMs = 100;
-
-} // namespace
 
 CVerdictWatch::CVerdictWatch(CResultEdit &box) : m_box(box) {}
 
@@ -146,11 +138,11 @@ void CVerdictWatch::OnClose()
     if (m_bClosed)
         return;
     m_bClosed = true;
+    // The window may be on its way out: it is told nothing more.
+    m_onReadingAgain = nullptr;
     QObject::disconnect(QApplication::clipboard(), nullptr, this, nullptr);
     if (QLineEdit *box = Box())
         QObject::disconnect(box, nullptr, this, nullptr);
-    if (m_pReadTimer)
-        m_pReadTimer->stop();
     // As closing does with a calculation: the read stops before its next view, and the
     // window goes only once it has.
     std::list<std::shared_ptr<SecondRead>> reads = std::move(m_secondReads);
@@ -328,28 +320,16 @@ void CVerdictWatch::StopReadingAgain()
 
 void CVerdictWatch::ShowReadingAgain()
 {
-    // The read's progress as the calculation's: a fill behind the digest, sampled on a timer.
-    if (!IsReadingAgain()) {
-        if (m_pReadTimer)
-            m_pReadTimer->stop();
-        m_box.ClearProgress();
+    // The latest read still running is the one shown; the window samples it as it samples a
+    // calculation, and the fill stands behind the digest meanwhile.
+    const auto running = std::find_if(m_secondReads.rbegin(), m_secondReads.rend(),
+                                      [](const std::shared_ptr<SecondRead> &read) { return !read->bStopped; });
+    const CDigestProgress *shown = running == m_secondReads.rend() ? nullptr : &(*running)->progress;
+    if (shown == m_pShownRead)
         return;
-    }
-    if (!m_pReadTimer) {
-        m_pReadTimer = new QTimer(this);
-        connect(m_pReadTimer, &QTimer::timeout, this, [this] {
-            const auto running = std::find_if(m_secondReads.rbegin(), m_secondReads.rend(),
-                                              [](const std::shared_ptr<SecondRead> &read) { return !read->bStopped; });
-            if (running == m_secondReads.rend())
-                return;
-            const CDigestProgress &progress = (*running)->progress;
-            const std::uint64_t total = progress.m_nBytesTotal.load(std::memory_order_relaxed);
-            const std::uint64_t done = std::min(progress.m_nBytesDone.load(std::memory_order_relaxed), total);
-            m_box.SetProgress(total ? double(done) / double(total) : 0.0);
-        });
-    }
-    if (!m_pReadTimer->isActive())
-        m_pReadTimer->start(kReadAgainIntervalMs);
+    m_pShownRead = shown;
+    if (m_onReadingAgain)
+        m_onReadingAgain(shown);
 }
 
 std::vector<verify::Expected> CVerdictWatch::ClipboardEvidence(const verify::Digests &digests) const

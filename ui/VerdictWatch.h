@@ -4,6 +4,7 @@
 #include "platform/gui/ClipboardReader.h"
 #include "verify/Verdict.h"
 
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CDigestProgress;
 class CResultEdit;
 class QLineEdit;
 class QWidget;
@@ -46,6 +48,12 @@ class CVerdictWatch : public QObject
     bool IsReadingAgain() const;
     // Second reads started so far.
     unsigned ReadsAgain() const { return m_nReadsAgain; }
+    // Told the progress of the second read to show when one starts, and null when none runs
+    // any longer; the window shows it as a calculation's. Never called from closing on.
+    void SetOnReadingAgain(std::function<void(const CDigestProgress *)> onReadingAgain)
+    {
+        m_onReadingAgain = std::move(onReadingAgain);
+    }
 
     // The clipboard reads started and not yet answered, for those who watch from outside.
     int PendingClipboardReads() const { return m_reader.PendingReads(); }
@@ -84,7 +92,8 @@ class CVerdictWatch : public QObject
     // Those running, the stopped ones among them until they have ended.
     std::list<std::shared_ptr<SecondRead>> m_secondReads;
     unsigned m_nReadsAgain = 0;
-    class QTimer *m_pReadTimer = nullptr;
+    std::function<void(const CDigestProgress *)> m_onReadingAgain;
+    const CDigestProgress *m_pShownRead = nullptr; // as last told
     std::shared_ptr<CDigestCache> m_pCache = std::make_shared<CDigestCache>();
 
     // Each change of the clipboard is a new copy. Our own copy out of the box is known by its

@@ -8,8 +8,10 @@
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -289,6 +291,80 @@ TEST_F(ClipboardVerdictTest, ADigestCopiedAfterTheResultIsHadByASecondReadThenKe
     Calculate(file);
     EXPECT_EQ(watch.ReadsAgain(), 2u);
     EXPECT_EQ(Seen(), Look::Mismatch);
+}
+
+namespace {
+
+// The tooltips a widget is given, each as it is set.
+class ToolTipLog : public QObject
+{
+  public:
+    explicit ToolTipLog(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    QStringList tips;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::ToolTipChange)
+            tips << m_widget->toolTip();
+        return false;
+    }
+
+  private:
+    QWidget *m_widget;
+};
+
+} // namespace
+
+TEST_F(ClipboardVerdictTest, ASecondReadShowsItsProgressAsACalculationDoes)
+{
+    const QString caption = QStringLiteral("QuenloSumverav1.0");
+    const std::string file = MakeSparseFile("progress.iso", qint64(256) << 20);
+    Calculate(file);
+    const std::string md5 = ResultText();
+    const CVerdictWatch &watch = dlg->GetVerdictWatch();
+    ASSERT_EQ(dlg->windowTitle(), caption);
+    ASSERT_EQ(Result()->toolTip(), QString());
+
+    // Every title as it is set, with what the window showed beside it: timing plays no part.
+    struct Title
+    {
+        QString title;
+        std::string box;
+        bool reading;
+    };
+    std::vector<Title> titles;
+    QObject::connect(dlg.get(), &QWidget::windowTitleChanged, dlg.get(), [&](const QString &title) {
+        titles.push_back({title, ResultText(), watch.IsReadingAgain()});
+    });
+    ToolTipLog tips(Result());
+
+    const std::string wrong(64, 'a');
+    CopyElsewhere(QString::fromStdString(wrong));
+    ASSERT_EQ(watch.ReadsAgain(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watch.IsReadingAgain(); }, 120000));
+    QCoreApplication::processEvents();
+
+    static const QRegularExpression percent(QStringLiteral("^\\d+% - QuenloSumverav1\\.0$"));
+    ASSERT_FALSE(titles.empty()) << "the title never showed the read";
+    EXPECT_TRUE(percent.match(titles.front().title).hasMatch()) << titles.front().title.toStdString();
+    EXPECT_TRUE(titles.front().reading);
+    EXPECT_EQ(titles.front().box, md5) << "the box keeps the MD5 meanwhile";
+    EXPECT_EQ(titles.back().title, caption) << "the title is restored when it ends";
+    EXPECT_FALSE(titles.back().reading);
+    const bool tipShown = std::any_of(tips.tips.begin(), tips.tips.end(), [](const QString &tip) {
+        return tip.startsWith(QStringLiteral("已计算：")) && tip.contains(QStringLiteral("\n速度："));
+    });
+    EXPECT_TRUE(tipShown) << tips.tips.join(QStringLiteral(" | ")).toStdString();
+
+    // Then the verdict, with the words of the verdict only.
+    EXPECT_EQ(dlg->windowTitle(), caption);
+    EXPECT_FALSE(dlg->IsShowingProgress());
+    EXPECT_EQ(ResultText(), md5);
+    EXPECT_EQ(Seen(), Look::Mismatch);
+    EXPECT_EQ(Result()->toolTip(),
+              QStringLiteral("与剪贴板中的 SHA-256 不符，应为 %1").arg(QString::fromStdString(wrong)));
+
 }
 
 TEST_F(ClipboardVerdictTest, ClosingStopsASecondReadAndWaitsForIt)
