@@ -1,5 +1,5 @@
 // The clipboard as evidence, on whichever platform the tests run: offscreen, and on a real X
-// server (tests/ui/xvfb.sh), where another program (xclip) owns what it copies.
+// server (tests/xcb.sh), where another program (xclip) owns what it copies.
 #include "VerdictFixture.h"
 
 #include "platform/sys/MessageDigest.h"

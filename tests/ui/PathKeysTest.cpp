@@ -1,5 +1,5 @@
 // The keys that lead to the path box, as the desktop delivers them: through the window
-// here, and through the X server itself when the tests run on one (tests/ui/xcb.sh).
+// here, and through the X server itself when the tests run on one (tests/xcb.sh).
 #include "DialogFixture.h"
 
 #include <QApplication>
