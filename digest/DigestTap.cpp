@@ -94,12 +94,17 @@ void CDigestTap::Feed(const void *view, std::size_t bytes)
     // Outside the lock: a view cut short under us faults here, and the guard around this call
     // leaves at once, holding nothing; the buffer is simply never handed over.
     std::memcpy(m_ring.get() + slot * m_viewSize, view, bytes);
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_bytes[slot] = bytes;
         ++m_filled;
+        // The thread hashes faster than the MD5 reads: waking it for every view would cost
+        // a switch each time, so it is woken once a batch waits, or the ring is full.
+        wake = m_filled - m_hashed >= kBatch;
     }
-    m_fed.notify_one();
+    if (wake)
+        m_fed.notify_one();
 }
 
 void CDigestTap::Run()
@@ -108,9 +113,12 @@ void CDigestTap::Run()
         std::size_t slot = 0;
         {
             std::unique_lock lock(m_mutex);
-            m_fed.wait(lock, [this] { return m_hashed < m_filled || m_bEnd; });
-            if (m_hashed == m_filled)
-                return; // the end, and everything fed is hashed
+            // Drains what is there, then sleeps until a batch waits or the feeding ends.
+            if (m_hashed == m_filled) {
+                m_fed.wait(lock, [this] { return m_filled - m_hashed >= kBatch || m_bEnd; });
+                if (m_hashed == m_filled)
+                    return; // the end, and everything fed is hashed
+            }
             slot = m_hashed % kBuffers;
         }
         bool ok = true;

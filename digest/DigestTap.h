@@ -15,13 +15,15 @@ struct MessageDigest;
 
 // The digests a reference asks for beside the MD5 (SHA-1, SHA-256, SHA-512), computed in the
 // same read of the file. The engine hands each view, once hashed for the MD5, to Feed, which
-// copies it into a ring of a few buffers and returns; a thread of the tap's own hashes the
+// copies it into a ring of buffers (2 MiB in all) and returns; a thread of the tap's own hashes the
 // copies, so the view is unmapped right away and the MD5 never waits on the other digests
 // unless the ring is full. Memory stays at the ring's size whatever the file's.
 class CDigestTap
 {
   public:
-    static constexpr std::size_t kBuffers = 8;
+    static constexpr std::size_t kBuffers = 32;
+    // How many filled buffers wake the hashing thread.
+    static constexpr std::size_t kBatch = 8;
 
     // A tap for the algorithms other than the MD5 among `algorithms`; null when there are none
     // (nothing extra runs then) or a digest or the thread cannot be had.
