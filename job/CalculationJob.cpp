@@ -1,18 +1,8 @@
 #include "job/CalculationJob.h"
 
-#include "digest/FileDigest.h"
 #include "job/FileDigests.h"
 #include "verify/ChecksumFiles.h"
 #include "verify/Digest.h"
-
-// The worker's own copy of the path, by value.
-std::string
-CCalculationJob::ComputeDigestText(std::string strPath) const // NOLINT(performance-unnecessary-value-param)
-{
-    CFileDigest digest;
-    digest.SetProgress(GetProgress());
-    return digest.DigestFile(strPath);
-}
 
 unsigned CalculationThreadProc(void *pParam)
 {

@@ -40,9 +40,6 @@ class CCalculationJob
     // before ShowResult, and only after a digest.
     virtual void SetDigests(verify::Digests) {}
 
-    // The file's digest as 32 lowercase hex digits, or the engine's error text.
-    std::string ComputeDigestText(std::string strPath) const;
-
   protected:
     ~CCalculationJob() = default;
 };
