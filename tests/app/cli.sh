@@ -107,14 +107,6 @@ fi
 
 # --check: the lists beside the file and their signatures, with keys made here. HOME and
 # GNUPGHOME are folders of the test's own; the keyring must come out exactly as it went in.
-if [ -n "${SUMVERA_SANITIZED:-}" ]; then
-  # --check forks its multithreaded process and runs GPGME in the child without an exec; under
-  # the address sanitizer's allocator that child can deadlock. The normal build runs these rows.
-  echo "cli: --check rows not run under the sanitizer"
-  [ $failures -eq 0 ] && { echo "cli: all rows passed"; exit 0; }
-  echo "cli: $failures failed"
-  exit 1
-fi
 work=$(mktemp -d)
 user=$work/user publisher=$work/publisher
 mkdir -m 700 "$user" "$publisher"
