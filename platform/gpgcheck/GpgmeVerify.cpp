@@ -5,6 +5,7 @@
 #include <gpgme.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -46,8 +47,27 @@ PgpSignature::Validity ValidityOf(gpgme_validity_t validity)
     }
 }
 
+// The key with this fingerprint from the keyring, or null. A context of our own rather than
+// gpgme_get_key's, which sets its engine up afresh and so starts gpg once more to ask its version.
+gpgme_key_t LocalKey(const char *fingerprint)
+{
+    gpgme_ctx_t rawCtx = nullptr;
+    if (gpgme_new(&rawCtx) != 0)
+        return nullptr;
+    const Context ctx(rawCtx);
+    gpgme_key_t key = nullptr;
+    if (gpgme_set_protocol(ctx.get(), GPGME_PROTOCOL_OpenPGP) != 0 ||
+        gpgme_set_keylist_mode(ctx.get(), GPGME_KEYLIST_MODE_LOCAL) != 0 ||
+        gpgme_op_keylist_start(ctx.get(), fingerprint, 0) != 0)
+        return nullptr;
+    if (gpgme_op_keylist_next(ctx.get(), &key) != 0)
+        key = nullptr;
+    gpgme_op_keylist_end(ctx.get());
+    return key;
+}
+
 // Every field of one signature, read one by one: a bad signature is not an error return.
-PgpSignature Describe(gpgme_ctx_t ctx, gpgme_signature_t sig)
+PgpSignature Describe(gpgme_signature_t sig)
 {
     PgpSignature s;
     switch (gpg_err_code(sig->status)) {
@@ -94,8 +114,8 @@ PgpSignature Describe(gpgme_ctx_t ctx, gpgme_signature_t sig)
     if (sig->key && sig->key->uids && sig->key->subkeys) {
         gpgme_key_ref(sig->key);
         raw = sig->key;
-    } else if (s.status != PgpSignature::Status::NoKey && sig->fpr && gpgme_get_key(ctx, sig->fpr, &raw, 0) != 0) {
-        raw = nullptr;
+    } else if (s.status != PgpSignature::Status::NoKey && sig->fpr) {
+        raw = LocalKey(sig->fpr);
     }
     if (raw) {
         const Key key(raw);
@@ -118,16 +138,27 @@ PgpSignature Describe(gpgme_ctx_t ctx, gpgme_signature_t sig)
 
 } // namespace
 
-PgpOutcome VerifyWithGpgme(const PgpCheck &check, const std::string &home, const std::string &engine)
+bool StartGpgme(const std::string &home, const std::string &engine)
+{
+    // gpg where the system put it, found without asking gpgconf: each question is a process
+    // started, and they were most of a check's time.
+    gpgme_set_global_flag("disable-gpgconf", "1");
+    // The folder named through the environment where gpg is GPGME's own: naming it in the
+    // engine's settings would have GPGME ask gpg its version once more.
+    if (engine.empty() && setenv("GNUPGHOME", home.c_str(), 1) != 0)
+        return false;
+    gpgme_check_version(nullptr);
+    return engine.empty() || gpgme_set_engine_info(GPGME_PROTOCOL_OpenPGP, engine.c_str(), home.c_str()) == 0;
+}
+
+PgpOutcome VerifyWithGpgme(const PgpCheck &check)
 {
     PgpOutcome outcome;
     gpgme_ctx_t rawCtx = nullptr;
     if (gpgme_new(&rawCtx) != 0)
         return outcome;
     const Context ctx(rawCtx);
-    if (gpgme_set_protocol(ctx.get(), GPGME_PROTOCOL_OpenPGP) != 0 ||
-        gpgme_ctx_set_engine_info(ctx.get(), GPGME_PROTOCOL_OpenPGP, engine.empty() ? nullptr : engine.c_str(),
-                                  home.c_str()) != 0)
+    if (gpgme_set_protocol(ctx.get(), GPGME_PROTOCOL_OpenPGP) != 0)
         return outcome;
     // Offline: no Dirmngr, so no key server or web key directory; keys only from the keyring.
     gpgme_set_offline(ctx.get(), 1);
@@ -171,7 +202,7 @@ PgpOutcome VerifyWithGpgme(const PgpCheck &check, const std::string &home, const
     if (!result)
         return outcome;
     for (gpgme_signature_t s = result->signatures; s; s = s->next)
-        outcome.signatures.push_back(Describe(ctx.get(), s));
+        outcome.signatures.push_back(Describe(s));
     if (plain) {
         std::size_t size = 0;
         char *text = gpgme_data_release_and_get_mem(plain.release(), &size);

@@ -6,8 +6,6 @@
 #include "platform/sys/Fd.h"
 #include "platform/gpgcheck/GpgmeVerify.h"
 
-#include <gpgme.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -115,12 +113,11 @@ int main()
         for (const char *name : kKeyringFiles)
             CopyFile(request.keyringHome + "/" + name, home + "/" + name);
     }
-    // GPGME finds its engine once, here.
-    gpgme_check_version(nullptr);
+    const bool bGpgme = !bKeyboxd && StartGpgme(home, request.engine);
     if (!pgpwire::WriteAll(STDOUT_FILENO, pgpwire::AnswerStart()))
         return 1;
     for (const PgpCheck &check : request.checks) {
-        const PgpOutcome outcome = bKeyboxd ? PgpOutcome() : VerifyWithGpgme(check, home, request.engine);
+        const PgpOutcome outcome = bGpgme ? VerifyWithGpgme(check) : PgpOutcome();
         if (!pgpwire::WriteAll(STDOUT_FILENO, pgpwire::EncodeOutcome(outcome)))
             return 1;
     }
