@@ -34,27 +34,30 @@ constexpr char kOptions[] = "no-auto-key-retrieve\n"
 // The user's files that gpg may read, copied into the private folder under the same names.
 constexpr const char *kKeyringFiles[] = {"pubring.kbx", "pubring.gpg", "trustdb.gpg"};
 
-bool CopyFile(const std::string &from, const std::string &to)
+bool ReadAll(int fd, std::string *bytes)
 {
-    Fd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    struct stat st;
-    if (in.Get() < 0 || fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    Fd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (out.Get() < 0)
-        return false;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = read(in.Get(), buffer, sizeof buffer);
+        const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return false;
         if (n == 0)
             return true;
-        if (!pgpwire::WriteAll(out.Get(), std::string(buffer, std::size_t(n))))
-            return false;
+        bytes->append(buffer, std::size_t(n));
     }
+}
+
+bool CopyFile(const std::string &from, const std::string &to)
+{
+    Fd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat st;
+    std::string bytes;
+    if (in.Get() < 0 || fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode) || !ReadAll(in.Get(), &bytes))
+        return false;
+    Fd out(open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    return out.Get() >= 0 && pgpwire::WriteAll(out.Get(), bytes);
 }
 
 // gnupg 2.4 may keep the keys in keyboxd's database, which the private copy cannot hold:
@@ -69,21 +72,6 @@ bool UsesKeyboxd(const std::string &keyring)
             return true;
     }
     return false;
-}
-
-bool ReadAll(int fd, std::string *bytes)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes->append(buffer, std::size_t(n));
-    }
 }
 
 } // namespace
