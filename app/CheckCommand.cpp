@@ -9,6 +9,7 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "verify/Digest.h"
+#include "verify/FilePath.h"
 
 #include <ctime>
 #include <initializer_list>
@@ -89,8 +90,7 @@ std::string Line(const verify::SignatureCheck &s)
 
 int RunCheck(const std::string &path, std::FILE *out, std::FILE *err)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string fileName = verify::FileNameOf(path);
     // The window's test open first, for the window's words on what keeps the file from being read.
     {
         CFile file;
