@@ -44,6 +44,12 @@ constexpr std::pair<unsigned, const char *> kStrings[] = {
     {IDS_VERDICT_FILE_ALG_MATCH, "与 %1 中的 %2 记录相符"},
     {IDS_VERDICT_FILE_ALG_MISMATCH, "与 %1 中的 %2 记录不符，应为 %3"},
     {AFX_IDP_FAILED_TO_LAUNCH_HELP, "启动帮助失败。"},
+    // Under a mismatch, the file's own digest: %1 the algorithm, %2 the digest.
+    {IDS_VERDICT_OWN, "本文件的 %1 为 %2"},
+    // The result box's menu: %1 the algorithm.
+    {IDS_COPY_DIGEST, "复制 %1"},
+    // The browse button's name for screen readers, beside its caption "...".
+    {IDS_BROWSE_NAME, "浏览文件"},
     {IDS_CMDLINE_USAGE, "用法：sumvera [选项] [文件]\n"
                         "计算一个文件的 MD5 摘要，以 32 位小写十六进制数字显示在窗口中。\n"
                         "\n"

@@ -45,6 +45,10 @@
 #define IDS_VERDICT_FILE_ALG_MATCH 226
 #define IDS_VERDICT_FILE_ALG_MISMATCH 227
 #define AFX_IDP_FAILED_TO_LAUNCH_HELP 61703
+// Without a mouse, and for screen readers
+#define IDS_VERDICT_OWN 400
+#define IDS_COPY_DIGEST 401
+#define IDS_BROWSE_NAME 402
 // The command line
 #define IDS_CMDLINE_USAGE 240
 #define IDS_CMDLINE_VERSION 241

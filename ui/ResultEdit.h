@@ -4,6 +4,7 @@
 #include "platform/gui/Colour.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Font.h"
+#include "ui/ResultLook.h"
 #include "verify/Verdict.h"
 
 #include <QColor>
@@ -25,9 +26,13 @@ class CResultEdit : public CEdit
     // check mark at its right end when every source agrees, clear red with a cross when
     // one does not; the tooltip and the accessible description say what it was compared
     // with. An empty verdict clears it, and the box looks as it does without one.
-    void SetVerdict(const verify::Verdict &verdict);
+    // A mismatch also names the file's own digest of its algorithm, from `own`.
+    void SetVerdict(const verify::Verdict &verdict, const verify::Digests &own = {});
     void ClearVerdict();
     bool HasVerdict() const { return m_nVerdict != VerdictNone; }
+    // Shows the box's tooltip (the verdict's words, or a digest's progress) below the box,
+    // at the pointer's column (global); nothing when it has none.
+    void ShowToolTip(const QPoint &cursor);
 
     // A running digest's share done, 0 to 1, drawn as a fill from the left behind the
     // text until cleared. Without it the box looks as it always does.
@@ -47,6 +52,9 @@ class CResultEdit : public CEdit
 
     COLORREF m_crText;
     CBrush m_brBack; // the button face of the moment the box was made
+    // Where blue does not read on that face: the box's colours for a dark palette.
+    bool m_bDark = false;
+    ResultLook m_dark;
     CFont m_font;
     Verdict m_nVerdict = VerdictNone;
     CBrush m_brVerdict;
@@ -54,6 +62,10 @@ class CResultEdit : public CEdit
     QString m_strPlainToolTip, m_strPlainDescription;
     double m_dProgress = -1; // below 0: no progress
 };
+
+// Where the box's tooltip shows for a pointer at `cursor` (global): below the box, so that
+// it never covers the text.
+QPoint ToolTipPosition(const QWidget *box, const QPoint &cursor);
 
 // The progress fill's colour: a light tint of the palette's highlight, light enough for
 // the blue text whatever the palette.

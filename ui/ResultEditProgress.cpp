@@ -2,8 +2,12 @@
 #include "ui/ResultEdit.h"
 
 #include <QEvent>
+#include <QFocusEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -48,6 +52,21 @@ void CResultEdit::ClearProgress()
 bool CResultEdit::eventFilter(QObject *watched, QEvent *event)
 {
     const bool swallowed = CEdit::eventFilter(watched, event);
+    if (watched == GetSafeHwnd()) {
+        // The tip shows below the box, never over its text; focus by keyboard shows it too,
+        // where the eye is, for those without a mouse.
+        if (event->type() == QEvent::ToolTip) {
+            ShowToolTip(static_cast<QHelpEvent *>(event)->globalPos());
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+                ShowToolTip(GetSafeHwnd()->mapToGlobal(QPoint(0, 0)));
+        }
+        if (event->type() == QEvent::FocusOut && QToolTip::isVisible() && !GetSafeHwnd()->underMouse())
+            QToolTip::hideText();
+    }
     // Over the background the base laid down, under the text the control draws next.
     if (HasProgress() && event->type() == QEvent::Paint && watched == GetSafeHwnd())
         PaintProgress();
@@ -60,6 +79,8 @@ void CResultEdit::PaintProgress()
     const int width = FillWidth(edit, m_dProgress);
     if (width <= 0)
         return;
+    // A dark box takes its dark tint; a verdict's light box the light one.
+    const bool dark = m_bDark && !HasVerdict();
     QPainter painter(edit);
-    painter.fillRect(QRect(1, 1, width, edit->height() - 2), ProgressTint(edit->palette()));
+    painter.fillRect(QRect(1, 1, width, edit->height() - 2), dark ? m_dark.tint : ProgressTint(edit->palette()));
 }

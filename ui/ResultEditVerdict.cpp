@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
+#include <QToolTip>
 #include <QWidget>
 
 namespace {
@@ -96,7 +97,7 @@ QString Describe(const verify::Comparison &c)
 
 } // namespace
 
-void CResultEdit::SetVerdict(const verify::Verdict &verdict)
+void CResultEdit::SetVerdict(const verify::Verdict &verdict, const verify::Digests &own)
 {
     QLineEdit *edit = GetSafeHwnd();
     if (verdict.IsEmpty() || !edit) {
@@ -112,8 +113,14 @@ void CResultEdit::SetVerdict(const verify::Verdict &verdict)
     m_brVerdict.CreateSolidBrush(bMatch ? kMatchBack : kMismatchBack);
 
     QStringList lines;
-    for (const verify::Comparison &c : verdict.items)
+    for (const verify::Comparison &c : verdict.items) {
         lines << Describe(c);
+        // Both values side by side, to compare by eye or copy.
+        const auto it = own.find(c.expected.algorithm);
+        if (!c.bMatch && it != own.end() && !it->second.empty())
+            lines << Text(IDS_VERDICT_OWN).arg(QString::fromLatin1(verify::AlgorithmName(it->first)),
+                                               QString::fromStdString(it->second));
+    }
     edit->setToolTip(lines.join(u'\n'));
     edit->setAccessibleDescription(lines.join(u'\n'));
 
@@ -141,6 +148,20 @@ void CResultEdit::ClearVerdict()
         m_pMark->hide();
     edit->setTextMargins(0, 0, 0, 0);
     edit->update();
+}
+
+QPoint ToolTipPosition(const QWidget *box, const QPoint &cursor)
+{
+    // The tip goes a little below and right of the point it is given, or above it where the
+    // screen ends: from the box's bottom edge, either way clear of its text.
+    return QPoint(cursor.x(), box->mapToGlobal(QPoint(0, box->height())).y());
+}
+
+void CResultEdit::ShowToolTip(const QPoint &cursor)
+{
+    QLineEdit *edit = GetSafeHwnd();
+    if (edit && !edit->toolTip().isEmpty())
+        QToolTip::showText(ToolTipPosition(edit, cursor), edit->toolTip(), edit);
 }
 
 HBRUSH CResultEdit::VerdictColours(CDC *pDC) const

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -229,3 +230,40 @@ TEST_F(HelpViewerTest, InstalledPageIsFoundFromTheExecutable)
 }
 
 } // namespace
+
+// An xdg-open that exists but fails (no browser behind it): its exit status brings our own
+// window, once it has ended; the window thread never waits for it.
+TEST_F(HelpViewerTest, AnOpenerThatFailsShowsThePageInAWindowOfItsOwn)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the desktop's opener is run on a real display only";
+    HelpViewer::SetOpener({});
+    QTemporaryDir bin;
+    struct Row
+    {
+        const char *what, *script;
+    };
+    // xdg-open's own failures: 3 a tool it needs is missing, 4 the action failed; and a crash.
+    const Row rows[] = {
+        {"no tool", "#!/bin/sh\nexit 3\n"},
+        {"no viewer", "#!/bin/sh\necho no method available >&2\nexit 4\n"},
+        {"killed", "#!/bin/sh\nkill -9 $$\n"},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const Row &row : rows) {
+        QFile script(bin.filePath("xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(row.script);
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", bin.path().toUtf8() + ":" + path);
+        m_window.show();
+        const bool started = WinHelp(&m_window, kMainContext);
+        qputenv("PATH", path);
+        EXPECT_TRUE(started) << row.what;
+        QTextBrowser *browser = ShownHelp(HelpViewer::PageUrl(kMainContext));
+        ASSERT_NE(browser, nullptr) << row.what;
+        browser->window()->close();
+        EXPECT_TRUE(m_notices.isEmpty()) << row.what;
+    }
+}

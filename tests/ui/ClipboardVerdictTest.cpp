@@ -218,6 +218,8 @@ TEST_F(ClipboardVerdictTest, ASha256BesideTheFileOrOnTheClipboardGivesTheVerdict
     const QByteArray data("a download of today");
     const std::string sha256 = Sha(data, QCryptographicHash::Sha256);
     const std::string other = Sha("something else", QCryptographicHash::Sha256);
+    // A mismatch also names the file's own digest.
+    const QString own = QStringLiteral("\n本文件的 SHA-256 为 %1").arg(QString::fromStdString(sha256));
     struct Row
     {
         const char *name;
@@ -229,13 +231,13 @@ TEST_F(ClipboardVerdictTest, ASha256BesideTheFileOrOnTheClipboardGivesTheVerdict
     const Row rows[] = {
         {"sums-match", sha256 + "  f.iso\n", "", Look::Match, QStringLiteral("与 SHA256SUMS 中的 SHA-256 记录相符")},
         {"sums-mismatch", other + "  f.iso\n", "", Look::Mismatch,
-         QStringLiteral("与 SHA256SUMS 中的 SHA-256 记录不符，应为 %1").arg(QString::fromStdString(other))},
+         QStringLiteral("与 SHA256SUMS 中的 SHA-256 记录不符，应为 %1").arg(QString::fromStdString(other)) + own},
         {"clip-match", "", "SHA256 (f.iso) = " + sha256, Look::Match, QStringLiteral("与剪贴板中的 SHA-256 相符")},
         {"clip-mismatch", "", other, Look::Mismatch,
-         QStringLiteral("与剪贴板中的 SHA-256 不符，应为 %1").arg(QString::fromStdString(other))},
+         QStringLiteral("与剪贴板中的 SHA-256 不符，应为 %1").arg(QString::fromStdString(other)) + own},
         {"both", sha256 + "  f.iso\n", other, Look::Mismatch,
-         QStringLiteral("与剪贴板中的 SHA-256 不符，应为 %1\n与 SHA256SUMS 中的 SHA-256 记录相符")
-             .arg(QString::fromStdString(other))},
+         QStringLiteral("与剪贴板中的 SHA-256 不符，应为 %1%2\n与 SHA256SUMS 中的 SHA-256 记录相符")
+             .arg(QString::fromStdString(other), own)},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
