@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "platform/sys/LastError.h"
+#include "platform/locale/UiLanguage.h"
 #include "platform/sys/PathText.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -70,7 +70,7 @@ CCommandLine ParseCommandLine(int argc, const char *const *argv)
 
 std::string CommandLineUsage()
 {
-    return res::LoadString(sys::SystemMessagesAreChinese() ? IDS_CMDLINE_USAGE : IDS_CMDLINE_USAGE_EN);
+    return res::LoadString(UiLanguage::TerminalSpeaksChinese() ? IDS_CMDLINE_USAGE : IDS_CMDLINE_USAGE_EN);
 }
 
 std::string CommandLineVersion()
@@ -81,7 +81,7 @@ std::string CommandLineVersion()
 std::string CommandLineError(const CCommandLine &commandLine)
 {
     std::string text =
-        res::LoadString(sys::SystemMessagesAreChinese() ? IDS_CMDLINE_UNKNOWN : IDS_CMDLINE_UNKNOWN_EN);
+        res::LoadString(UiLanguage::TerminalSpeaksChinese() ? IDS_CMDLINE_UNKNOWN : IDS_CMDLINE_UNKNOWN_EN);
     const std::size_t mark = text.find("%s");
     if (mark != std::string::npos)
         text.replace(mark, 2, commandLine.strBadOption);

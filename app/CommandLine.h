@@ -19,7 +19,9 @@ struct CCommandLine
 
 CCommandLine ParseCommandLine(int argc, const char *const *argv);
 
-// The texts for the terminal, each ending in a line break: in Simplified Chinese where the
+// The texts for the terminal, each ending in a line break: in the window's language where
+// the user's language settings choose one (Simplified Chinese or a catalogue's, which the
+// terminal gives in English); where they choose none, in Simplified Chinese where the
 // system's messages are Chinese under the locale the process has set, in English otherwise.
 std::string CommandLineUsage();
 std::string CommandLineVersion();

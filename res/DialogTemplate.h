@@ -42,6 +42,12 @@ struct DialogTemplate
     std::span<const DialogItem> items;
 };
 
+// The context the captions stand under in the translation catalogues.
+inline constexpr const char *kTemplateContext = "DialogTemplate";
+
+// Every template, in table order.
+std::span<const DialogTemplate> DialogTemplates();
+
 // The template stored under the number, or null.
 const DialogTemplate *FindDialogTemplate(unsigned id);
 

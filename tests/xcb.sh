@@ -17,5 +17,5 @@ skip_without "${need[@]}"
 private_display 1280x1024 || { cat "$work/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
 echo "display $DISPLAY"
 
-env -u WAYLAND_DISPLAY -u SESSION_MANAGER QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" QT_SCALE_FACTOR=1 \
+env -u WAYLAND_DISPLAY -u SESSION_MANAGER -u LANGUAGE QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" QT_SCALE_FACTOR=1 \
   QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96 LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 "$@"

@@ -49,11 +49,14 @@ private_display() {
 # run_program LOG [ARGS...]: starts the program in the background on that display, its
 # output added to LOG; its process id in app_pid.
 run_program() {
-  local log=$1 fixed=()
+  local log=$1 fixed=() language=(LC_ALL=C.UTF-8)
   shift
   [ "${scale:-1}" = 1 ] && fixed=(QT_ENABLE_HIGHDPI_SCALING=0)
-  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" \
-    QT_SCALE_FACTOR="${scale:-1}" "${fixed[@]}" QT_FONT_DPI=96 LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 \
+  # The window's language: the C locale (Chinese), or the locale in program_lang.
+  [ -n "${program_lang:-}" ] && language=(LANG="$program_lang")
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SESSION_MANAGER -u LANGUAGE -u LC_ALL -u LC_MESSAGES \
+    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" \
+    QT_SCALE_FACTOR="${scale:-1}" "${fixed[@]}" QT_FONT_DPI=96 "${language[@]}" NO_AT_BRIDGE=1 \
     "$prog" "$@" >>"$log" 2>&1 &
   app_pid=$!
 }

@@ -1,24 +1,30 @@
 #!/usr/bin/env bash
 # Takes a picture of the main window with a digest in it, under a private Xvfb display.
-#   tools/screenshot.sh [--scale N] [--program PATH] [--verdict] [OUT.png]
+#   tools/screenshot.sh [--scale N] [--program PATH] [--verdict] [--lang LOCALE] [OUT.png]
 # (default docs/screenshot.png; with --verdict an MD5SUMS beside the file gives the green
-# verdict, default docs/screenshot-verdict.png)
+# verdict, default docs/screenshot-verdict.png; --lang en_US.UTF-8 runs the program with that
+# LANG instead of the C locale, default docs/screenshot-en.png)
 # Needs a built program (./run.sh or cmake --build build) and Xvfb, xdotool, xclip, xwd and
 # netpbm; missing packages are installed with apt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scale=1 prog=build/app/sumvera out='' verdict=0
+scale=1 prog=build/app/sumvera out='' verdict=0 program_lang=''
 while [ $# -gt 0 ]; do
   case $1 in
     --scale) scale=$2; shift 2 ;;
     --program) prog=$2; shift 2 ;;
     --verdict) verdict=1; shift ;;
-    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
+    --lang) program_lang=$2; shift 2 ;;
+    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
     *) out=$1; shift ;;
   esac
 done
-[ -n "$out" ] || { [ "$verdict" = 1 ] && out=docs/screenshot-verdict.png || out=docs/screenshot.png; }
+if [ -z "$out" ]; then
+  if [ -n "${program_lang:-}" ]; then out=docs/screenshot-en.png
+  elif [ "$verdict" = 1 ]; then out=docs/screenshot-verdict.png
+  else out=docs/screenshot.png; fi
+fi
 [ -x "$prog" ] || { echo "$prog is not built; run ./run.sh or cmake --build build first" >&2; exit 1; }
 
 need=()

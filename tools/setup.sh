@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config ccache
   qt6-base-dev qt6-wayland qt6-translations-l10n libgl-dev libssl-dev libgtest-dev libxcb1-dev
+  qt6-tools-dev qt6-l10n-tools   # the translation catalogues: Qt's CMake functions, lrelease
   fonts-noto-cjk
   xvfb xdotool xclip x11-utils xauth dbus-daemon
   desktop-file-utils appstream

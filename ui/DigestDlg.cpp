@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "ui/AccessibleNames.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 CDigestDlg::CDigestDlg(QWidget *pParent)
@@ -159,7 +160,8 @@ void CDigestDlg::OnDropFiles(HDROP hDropInfo)
 
 void CDigestDlg::OnBrowse()
 {
-    CFileDialog dlgFile(true, "*.*", nullptr, 0, "所有文件 (*.*)|*.*||", this);
+    const QByteArray filter = QCoreApplication::translate("CDigestDlg", "所有文件 (*.*)|*.*||").toUtf8();
+    CFileDialog dlgFile(true, "*.*", nullptr, 0, filter.constData(), this);
     const std::string strTitle = res::LoadString(IDS_BROWSE_TITLE);
     dlgFile.m_ofn.lpstrTitle = strTitle.c_str();
     const std::string strFolder = m_browseFolder.Choose(m_pathBox.GetPath());

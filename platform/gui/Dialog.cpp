@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -85,7 +86,7 @@ bool CDialog::Create()
     m_font = DialogFont(tmpl->faceName, tmpl->pointSize);
     setFont(m_font);
     m_baseUnits = DialogBaseUnits(m_font);
-    setWindowTitle(QString::fromUtf8(tmpl->caption));
+    setWindowTitle(QCoreApplication::translate(res::kTemplateContext, tmpl->caption));
 
     // A window with its own taskbar button is a main window; the rest are dialogs.
     Qt::WindowFlags flags = (tmpl->exStyle & WS_EX_APPWINDOW) ? Qt::Window : Qt::Dialog;
@@ -106,13 +107,17 @@ bool CDialog::Create()
     setMouseTracking(true); // every move over the surface, as a window hears them
     if (tmpl->style & WS_SYSMENU) {
         m_pSysMenu = std::make_unique<CMenu>([this](unsigned id) { OnSysCommand(id, 0); });
-        m_pSysMenu->AppendMenu(MF_STRING, SC_RESTORE, "还原(&R)");
-        m_pSysMenu->AppendMenu(MF_STRING, SC_MOVE, "移动(&M)");
-        m_pSysMenu->AppendMenu(MF_STRING, SC_SIZE, "大小(&S)");
-        m_pSysMenu->AppendMenu(MF_STRING, SC_MINIMIZE, "最小化(&N)");
-        m_pSysMenu->AppendMenu(MF_STRING, SC_MAXIMIZE, "最大化(&X)");
+        // The window commands in the program's language, as the desktop's own menu would be.
+        const auto add = [this](unsigned id, const QString &text) {
+            m_pSysMenu->AppendMenu(MF_STRING, id, text.toUtf8().constData());
+        };
+        add(SC_RESTORE, QCoreApplication::translate("SystemMenu", "还原(&R)"));
+        add(SC_MOVE, QCoreApplication::translate("SystemMenu", "移动(&M)"));
+        add(SC_SIZE, QCoreApplication::translate("SystemMenu", "大小(&S)"));
+        add(SC_MINIMIZE, QCoreApplication::translate("SystemMenu", "最小化(&N)"));
+        add(SC_MAXIMIZE, QCoreApplication::translate("SystemMenu", "最大化(&X)"));
         m_pSysMenu->AppendMenu(MF_SEPARATOR);
-        m_pSysMenu->AppendMenu(MF_STRING, SC_CLOSE, "关闭(&C)\tAlt+F4");
+        add(SC_CLOSE, QCoreApplication::translate("SystemMenu", "关闭(&C)\tAlt+F4"));
     }
 
     qApp->installEventFilter(this);
@@ -135,7 +140,8 @@ bool CDialog::Create()
 
 QWidget *CDialog::CreateControl(const res::DialogItem &item)
 {
-    const QString text = QString::fromUtf8(item.text ? item.text : "");
+    const QString text =
+        item.text && *item.text ? QCoreApplication::translate(res::kTemplateContext, item.text) : QString();
     const QString cls = QString::fromLatin1(item.className);
     QRect place = MapDialogRect(item.x, item.y, item.cx, item.cy, m_baseUnits);
     const bool tabStop = item.style & WS_TABSTOP;

@@ -37,12 +37,22 @@ QString InstalledDirectory()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/sumvera/help");
 }
 
-// The compiled-in page, written into a folder only this user can read. The folder stays
+// The pages to look for, best first: the one in the window's language, which its catalogue
+// names ("index.en.html"), then the Chinese page every build has.
+QStringList PageNames()
+{
+    const QString localized = QCoreApplication::translate("HelpViewer", "index.html");
+    if (localized.isEmpty() || localized == kPageName || localized.contains(QLatin1Char('/')))
+        return {kPageName};
+    return {localized, kPageName};
+}
+
+// A compiled-in page, written into a folder only this user can read. The folder stays
 // until the process ends, since the viewer reads the page after WinHelp has returned.
-QString ExtractBundledPage()
+QString ExtractBundledPage(const QString &name)
 {
     static std::unique_ptr<QTemporaryDir> dir;
-    QFile source(g_bundledPage.isEmpty() ? QStringLiteral(":/help/index.html") : g_bundledPage);
+    QFile source(g_bundledPage.isEmpty() ? QStringLiteral(":/help/") + name : g_bundledPage);
     if (!source.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray page = source.readAll();
@@ -52,7 +62,7 @@ QString ExtractBundledPage()
         if (!dir->isValid())
             return QString();
     }
-    QString path = dir->filePath(kPageName);
+    QString path = dir->filePath(name);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(page) != page.size() || !out.commit())
         return QString();
@@ -62,10 +72,15 @@ QString ExtractBundledPage()
 
 QString FindPage()
 {
-    const QFileInfo installed(QDir(InstalledDirectory()).filePath(kPageName));
-    if (installed.isFile() && installed.isReadable())
-        return installed.canonicalFilePath();
-    return ExtractBundledPage();
+    for (const QString &name : PageNames()) {
+        const QFileInfo installed(QDir(InstalledDirectory()).filePath(name));
+        if (installed.isFile() && installed.isReadable())
+            return installed.canonicalFilePath();
+        const QString extracted = ExtractBundledPage(name);
+        if (!extracted.isEmpty())
+            return extracted;
+    }
+    return QString();
 }
 
 void ShowFailure(QWidget *parent)
@@ -78,7 +93,7 @@ void ShowFailure(QWidget *parent)
     // The button speaks the program's language, as the desktop's own message box would.
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
                     parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("HelpViewer", "确定"));
     box.exec();
 }
 

@@ -14,7 +14,9 @@ class QWidget;
 //
 // The page is the installed one (<prefix>/share/sumvera/help/index.html, found from
 // the executable's folder) or else the copy compiled in as ":/help/index.html", which
-// is written to a private temporary folder that lives as long as the process.
+// is written to a private temporary folder that lives as long as the process. Where the
+// installed catalogue names a page of its language ("index.en.html"), that page is
+// looked for first in both places.
 bool WinHelp(QWidget *parent, unsigned context);
 
 namespace HelpViewer {
@@ -29,7 +31,7 @@ void SetOpener(Opener opener);     // stands in for QDesktopServices::openUrl
 void SetNotifier(Notifier notify); // stands in for the message box
 // Where the installed page is looked for; empty: <executable's folder>/../share/sumvera/help.
 void SetInstalledDirectory(const QString &dir);
-// The compiled-in page; empty: ":/help/index.html".
+// The compiled-in page; empty: ":/help/" and the page's name.
 void SetBundledPage(const QString &path);
 
 } // namespace HelpViewer

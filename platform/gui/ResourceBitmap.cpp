@@ -2,6 +2,7 @@
 
 #include "res/resource.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QString>
 
@@ -18,15 +19,19 @@ static void initResources()
 HBITMAP LoadResourceBitmap(unsigned id)
 {
     initResources();
-    QString path;
+    QString name;
     switch (id) {
     case IDB_BANNER:
-        path = QStringLiteral(":/pictures/banner.bmp");
+        name = QStringLiteral("banner.bmp");
         break;
     default:
         return nullptr;
     }
-    const QImage image(path);
+    // A picture with words in it has one per language; the catalogue names it
+    // ("banner-en.bmp"), and the Chinese one stands in where that is missing.
+    QImage image(QStringLiteral(":/pictures/") + QCoreApplication::translate("ResourceBitmap", "banner.bmp"));
+    if (image.isNull())
+        image = QImage(QStringLiteral(":/pictures/") + name);
     if (image.isNull())
         return nullptr;
     // Pictures are kept in the screen's format, as a device-compatible bitmap would be.

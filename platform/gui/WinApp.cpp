@@ -4,14 +4,11 @@
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/DisplayStart.h"
 #include "platform/gui/HelpViewer.h"
-#include "platform/sys/LastError.h"
+#include "platform/locale/UiLanguage.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <optional>
 
@@ -84,21 +81,18 @@ int AfxWinMain(int argc, char **argv)
 {
     // No display is the user's situation, not a fault: said in the program's words.
     auto start = std::make_optional<CDisplayStart>(
-        res::LoadString(sys::SystemMessagesAreChinese() ? IDS_NO_DISPLAY : IDS_NO_DISPLAY_EN));
+        res::LoadString(UiLanguage::TerminalSpeaksChinese() ? IDS_NO_DISPLAY : IDS_NO_DISPLAY_EN));
     QApplication application(argc, argv);
     start.reset();
     InstallFontSubstitutes();
-    // The program speaks Simplified Chinese whatever the locale; so should Qt's
-    // own dialogs (the file dialog's buttons, message boxes) where that is installed.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        application.installTranslator(&qtTexts);
-    CWinApp *app = AfxGetApp();
-    if (!app)
-        return 0;
-    if (app->InitInstance())
-        app->Run();
-    app->ExitInstance();
+    // The user's language where a catalogue has it, Simplified Chinese otherwise; Qt's own
+    // dialogs (the file dialog's buttons, message boxes) follow.
+    UiLanguage::Install();
+    if (CWinApp *app = AfxGetApp()) {
+        if (app->InitInstance())
+            app->Run();
+        app->ExitInstance();
+    }
+    UiLanguage::Uninstall();
     return 0;
 }

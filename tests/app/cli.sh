@@ -10,7 +10,7 @@ out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 
 # No display of any kind: a window would fail to start and say so on standard error.
-run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 timeout 60 "$prog" "$@" >"$out" 2>"$err"; }
+run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE LC_ALL=C.UTF-8 timeout 60 "$prog" "$@" >"$out" 2>"$err"; }
 
 # check WHAT STATUS EXPECTED out|err PIECE: the run's status, and its text on the one stream.
 check() {
@@ -42,8 +42,10 @@ done <<'ROWS'
 somefile --bogus|2|err|“--bogus”
 ROWS
 
-# The terminal texts speak the language of the system's messages, and so does the word
-# that no display could be reached: a plain failure (status 1), not Qt's abort.
+# The terminal texts speak the window's language where the user's language settings choose
+# one, else the language of the system's messages, and so does the word that no display
+# could be reached: a plain failure (status 1), not Qt's abort. The usage says what the
+# window checks and where it looks.
 free_display=99
 while [ -e "/tmp/.X11-unix/X$free_display" ] || [ -e "/tmp/.X$free_display-lock" ]; do
   free_display=$((free_display + 1))
@@ -55,7 +57,7 @@ fi
 while IFS='|' read -r loc environment args status stream piece; do
   read -ra envv <<<"$environment"
   read -ra argv <<<"$args"
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL="$loc" "${envv[@]}" timeout 60 "$prog" "${argv[@]}" \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE LC_ALL="$loc" "${envv[@]}" timeout 60 "$prog" "${argv[@]}" \
     >"$out" 2>"$err"
   check "$loc ${environment:+$environment }'$args'" $? "$status" "$stream" "$piece"
 done <<ROWS
@@ -66,6 +68,18 @@ zh_CN.UTF-8||--version|0|out|Sumvera 1.0
 zh_CN.UTF-8||--bogus|2|err|sumvera：无法识别的选项“--bogus”
 C.UTF-8||--bogus|2|err|sumvera: unrecognized option “--bogus”
 C.UTF-8||$0|1|err|sumvera: cannot reach a display
+en_US.UTF-8||--help|0|out|Usage: sumvera [OPTION] [FILE]
+fr_FR.UTF-8||--help|0|out|Usage: sumvera [OPTION] [FILE]
+zh_CN.UTF-8|LANGUAGE=en|--help|0|out|Usage: sumvera [OPTION] [FILE]
+zh_CN.UTF-8|LANGUAGE=fr:en|--help|0|out|Usage: sumvera [OPTION] [FILE]
+C|LANGUAGE=zh_CN|--help|0|out|用法：sumvera [选项] [文件]
+C|LANGUAGE=zh_CN|--bogus|2|err|sumvera：无法识别的选项“--bogus”
+C|LANGUAGE=zh_CN|$0|1|err|sumvera：无法连接到图形显示
+en_US.UTF-8||$0|1|err|sumvera: cannot reach a display
+C.UTF-8||--help|0|out|files beside the file (MD5SUMS, SHA256SUMS
+C.UTF-8||--help|0|out|copied to the clipboard
+zh_CN.UTF-8||--help|0|out|以及文件旁边的校验文件
+zh_CN.UTF-8||--help|0|out|剪贴板中复制的摘要
 zh_CN.UTF-8||$0|1|err|sumvera：无法连接到图形显示
 C.UTF-8|||1|err|sumvera: cannot reach a display
 C.UTF-8|DISPLAY=:$free_display|$0|1|err|sumvera: cannot reach a display
@@ -75,7 +89,7 @@ ROWS
 
 # A write that fails is no success.
 if [ -w /dev/full ]; then
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prog" --help >/dev/full 2>/dev/null
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE "$prog" --help >/dev/full 2>/dev/null
   rc=$?
   [ "$rc" -ne 0 ] || fail "--help into a full device reported success"
 fi

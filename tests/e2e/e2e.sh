@@ -3,7 +3,8 @@
 # Starts the program on a private Xvfb display, names a file by typing its path, reads the
 # result box through the clipboard and compares it with md5sum; then the messages for a
 # missing file and a missing folder; then closes the window with Escape. Then starts it
-# again with the file's URI on the command line and reads the digest without a click.
+# again with the file's URI on the command line and reads the digest without a click, and once
+# more under an English locale.
 set -uo pipefail
 prog=$1
 
@@ -132,4 +133,13 @@ poll 60 result_is_digest || die "started with a file: no digest within 60 s; the
 [ "$result" = "$want" ] || die "started with a file: digest $result, md5sum says $want"
 echo "started with a file: digest ok"
 close_with_escape
-echo "e2e: 2 passed, 0 failed"
+
+# On an English desktop (LANG=en_US.UTF-8) the window speaks English: the word for a file
+# named on the command line that does not exist.
+program_lang=en_US.UTF-8 start_program "$work/no-such-file.bin"
+wait_for_window
+poll 60 result_is 'File not found. Please check the path!' ||
+  die "in English: the result box holds '$result'"
+echo "in English: message ok"
+close_with_escape
+echo "e2e: 3 passed, 0 failed"

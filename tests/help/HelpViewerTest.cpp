@@ -1,4 +1,5 @@
 #include "platform/gui/HelpViewer.h"
+#include "platform/locale/UiLanguage.h"
 
 #include "res/StringTable.h"
 #include "res/resource.h"
@@ -227,6 +228,49 @@ TEST_F(HelpViewerTest, InstalledPageIsFoundFromTheExecutable)
     EXPECT_TRUE(opened);
     ASSERT_EQ(m_opened.size(), 1);
     EXPECT_EQ(m_opened[0].toLocalFile(), canonical);
+}
+
+// F1 follows the window's language: the page of that language at the same anchor, the
+// installed one first; the Chinese page again once the catalogue is gone.
+TEST_F(HelpViewerTest, TheWindowsLanguageChoosesThePage)
+{
+    ASSERT_EQ(UiLanguage::Install({QStringLiteral("en-US")}), QStringLiteral("en"));
+    struct Row
+    {
+        const char *what;
+        const char *installed; // a page put in the installed folder first, if any
+        const char *opened;    // the file name opened
+        const char *bundled;   // the compiled-in page it must equal, if it is a copy of one
+    };
+    const Row rows[] = {
+        {"English, compiled in only", nullptr, "index.en.html", ":/help/index.en.html"},
+        {"English, installed", "index.en.html", "index.en.html", nullptr},
+    };
+    for (const Row &row : rows) {
+        m_opened.clear();
+        if (row.installed) {
+            QFile file(m_installed.filePath(row.installed));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("<html>installed</html>");
+        }
+        ASSERT_TRUE(WinHelp(&m_window, kAboutContext)) << row.what;
+        ASSERT_EQ(m_opened.size(), 1) << row.what;
+        EXPECT_EQ(QFileInfo(m_opened[0].toLocalFile()).fileName(), row.opened) << row.what;
+        EXPECT_EQ(m_opened[0].fragment(), "ctx-131172") << row.what;
+        if (row.installed) {
+            EXPECT_EQ(m_opened[0].toLocalFile(),
+                      QFileInfo(m_installed.filePath(row.installed)).canonicalFilePath());
+        }
+        if (row.bundled) {
+            EXPECT_EQ(ReadAll(m_opened[0].toLocalFile()), ReadAll(row.bundled)) << row.what;
+        }
+    }
+    UiLanguage::Uninstall();
+    m_opened.clear();
+    ASSERT_TRUE(WinHelp(&m_window, kMainContext));
+    ASSERT_EQ(m_opened.size(), 1);
+    EXPECT_EQ(QFileInfo(m_opened[0].toLocalFile()).fileName(), "index.html");
+    EXPECT_TRUE(m_notices.isEmpty());
 }
 
 } // namespace

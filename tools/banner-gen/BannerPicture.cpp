@@ -175,21 +175,20 @@ void drawNames(QPainter &p)
     p.restore();
 }
 
-void drawHint(QPainter &p)
+void drawHint(QPainter &p, const QString &text)
 {
     p.save();
     p.setRenderHint(QPainter::TextAntialiasing);
     const QFont hint = font(QStringLiteral("Noto Sans CJK SC"), 12, QFont::Normal);
     p.setFont(hint);
     p.setPen(QColor(0x4a, 0x5d, 0x78));
-    const QString text = QStringLiteral("提示：支持文件拖拽");
     p.drawText(QRectF(0, 4, kBannerWidth - 9, 18), Qt::AlignRight | Qt::AlignVCenter, text);
     p.restore();
 }
 
 } // namespace
 
-QImage DrawBannerPicture()
+QImage DrawBannerPicture(const QString &hint)
 {
     QImage image(kBannerWidth, kBannerHeight, QImage::Format_RGB32);
     QPainter p(&image);
@@ -197,7 +196,7 @@ QImage DrawBannerPicture()
     drawStreaks(p);
     drawDigits(p);
     drawNames(p);
-    drawHint(p);
+    drawHint(p, hint);
     p.end();
     return image;
 }

@@ -1,5 +1,7 @@
 // Draws the banner picture and writes it as the program's bitmap resource.
-//   banner-gen OUTPUT.bmp [PREVIEW.png]
+//   banner-gen [--hint TEXT] OUTPUT.bmp [PREVIEW.png]
+// (--hint: the top right corner's words for another language's banner, such as
+// --hint "Tip: drop a file here" for res/pictures/banner-en.bmp)
 
 #include "BannerPicture.h"
 #include "BmpWriter.h"
@@ -15,11 +17,17 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
+    QString hint;
+    if (argc > 2 && QByteArray(argv[1]) == "--hint") {
+        hint = QString::fromLocal8Bit(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: banner-gen OUTPUT.bmp [PREVIEW.png]\n");
+        std::fprintf(stderr, "usage: banner-gen [--hint TEXT] OUTPUT.bmp [PREVIEW.png]\n");
         return 2;
     }
-    const QImage picture = DrawBannerPicture();
+    const QImage picture = hint.isEmpty() ? DrawBannerPicture() : DrawBannerPicture(hint);
     if (!WriteBmp24(picture, QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "banner-gen: cannot write %s\n", argv[1]);
         return 1;

@@ -1,0 +1,190 @@
+// The translation catalogues: complete for every text of the window, faithful to the
+// source's placeholders and mnemonics, chosen from the user's UI languages, and never
+// touching the Chinese or the texts that keep their own language.
+#include "platform/locale/UiLanguage.h"
+#include "res/DialogTemplate.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+// The texts that stay in their own language whatever the catalogue: the engine's English
+// error texts, and the terminal's texts, which come in both languages in the table.
+const std::set<unsigned> kOwnLanguage = {
+    IDS_GET_HASH_PARAM_ERROR, IDS_HASH_DATA_ERROR, IDS_CREATE_HASH_ERROR, IDS_ACQUIRE_CONTEXT_ERROR,
+    IDS_CMDLINE_USAGE,        IDS_CMDLINE_VERSION, IDS_CMDLINE_UNKNOWN,   IDS_CMDLINE_USAGE_EN,
+    IDS_CMDLINE_UNKNOWN_EN,   IDS_NO_DISPLAY,      IDS_NO_DISPLAY_EN,
+};
+
+std::unique_ptr<QTranslator> Catalogue(const QString &name)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral(":/translations/sumvera_%1.qm").arg(name)))
+        return nullptr;
+    return translator;
+}
+
+// "%1", "%2" ... as a sorted list; "%%"-free, as ours are.
+QStringList Placeholders(const QString &text)
+{
+    QStringList found;
+    auto it = QRegularExpression(QStringLiteral("%\\d")).globalMatch(text);
+    while (it.hasNext())
+        found << it.next().captured();
+    found.sort();
+    return found;
+}
+
+int Mnemonics(const QString &text)
+{
+    return int(QRegularExpression(QStringLiteral("&(?!&)")).globalMatch(text).hasNext() ? 1 : 0);
+}
+
+} // namespace
+
+TEST(Catalogue, EnglishIsCompiledIn)
+{
+    EXPECT_TRUE(UiLanguage::Catalogues().contains(QStringLiteral("en")))
+        << UiLanguage::Catalogues().join(',').toStdString();
+}
+
+// A text added to the table or a template without its English fails here.
+TEST(Catalogue, EveryTableTextAndCaptionHasItsTranslation)
+{
+    const QStringList names = UiLanguage::Catalogues();
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        const auto catalogue = Catalogue(name);
+        ASSERT_NE(catalogue, nullptr) << name.toStdString();
+        std::set<unsigned> own;
+        for (const res::StringEntry &entry : res::StringEntries()) {
+            if (entry.bOwnLanguage) {
+                own.insert(entry.id);
+                continue;
+            }
+            EXPECT_FALSE(catalogue->translate(res::kStringContext, entry.text).isEmpty())
+                << name.toStdString() << " lacks text " << entry.id << ": " << entry.text;
+        }
+        EXPECT_EQ(own, kOwnLanguage) << "a text that keeps its own language is a choice made here";
+
+        int captions = 0;
+        for (const res::DialogTemplate &dialog : res::DialogTemplates()) {
+            EXPECT_FALSE(catalogue->translate(res::kTemplateContext, dialog.caption).isEmpty())
+                << dialog.caption;
+            for (const res::DialogItem &item : dialog.items) {
+                if (!item.text || !*item.text)
+                    continue;
+                EXPECT_FALSE(catalogue->translate(res::kTemplateContext, item.text).isEmpty())
+                    << name.toStdString() << " lacks caption " << item.text;
+                ++captions;
+            }
+        }
+        EXPECT_GE(captions, 9);
+    }
+}
+
+// The sources lupdate keeps: every message finished, none left from a text that is gone,
+// each keeping its source's placeholders and mnemonic (the system menu, the help viewer's
+// texts included, which live outside the table).
+TEST(Catalogue, SourcesAreFinishedAndFaithful)
+{
+    const QStringList files = QDir(QStringLiteral(SUMVERA_TRANSLATIONS_DIR)).entryList({"*.ts"}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &fileName : files) {
+        QFile file(QDir(QStringLiteral(SUMVERA_TRANSLATIONS_DIR)).filePath(fileName));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+        QXmlStreamReader xml(&file);
+        QString context, source;
+        int messages = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"name") {
+                context = xml.readElementText();
+            } else if (xml.name() == u"source") {
+                source = xml.readElementText();
+            } else if (xml.name() == u"translation") {
+                const QString type = xml.attributes().value(QStringLiteral("type")).toString();
+                const QString translation = xml.readElementText();
+                const std::string where = (fileName + " " + context + ": " + source).toStdString();
+                ++messages;
+                EXPECT_TRUE(type.isEmpty()) << where << " is " << type.toStdString();
+                EXPECT_FALSE(translation.isEmpty()) << where;
+                EXPECT_EQ(Placeholders(translation), Placeholders(source)) << where;
+                EXPECT_EQ(Mnemonics(translation), Mnemonics(source)) << where;
+                EXPECT_EQ(translation.count(QLatin1Char('\t')), source.count(QLatin1Char('\t'))) << where;
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_GE(messages, int(res::StringEntries().size() - kOwnLanguage.size()));
+    }
+}
+
+// A catalogue names the help page and the banner picture of its language; each must be there.
+TEST(Catalogue, NamedPagesAndPicturesExist)
+{
+    for (const QString &name : UiLanguage::Catalogues()) {
+        const auto catalogue = Catalogue(name);
+        ASSERT_NE(catalogue, nullptr);
+        const QString page = catalogue->translate("HelpViewer", "index.html");
+        const QString banner = catalogue->translate("ResourceBitmap", "banner.bmp");
+        EXPECT_TRUE(QFile::exists(":/help/" + page)) << page.toStdString();
+        EXPECT_TRUE(QFile::exists(":/pictures/" + banner)) << banner.toStdString();
+    }
+}
+
+TEST(Catalogue, ChoiceFollowsTheUsersLanguagesInOrder)
+{
+    const QStringList catalogues = {QStringLiteral("en")};
+    struct Row
+    {
+        QStringList uiLanguages;
+        const char *chosen;
+    };
+    const Row rows[] = {
+        {{}, ""},
+        {{"C"}, ""},
+        {{"en-US", "en-Latn-US", "en"}, "en"},
+        {{"en-GB", "en-Latn-GB"}, "en"}, // no bare language among Qt's forms
+        {{"zh-CN", "zh-Hans-CN", "zh"}, "zh"},
+        {{"zh-TW", "zh-Hant-TW", "zh"}, "zh"},
+        {{"fr-FR", "fr-Latn-FR", "fr"}, ""},    // no catalogue: the source texts
+        {{"fr", "fr-FR", "en", "en-US"}, "en"}, // LANGUAGE=fr:en
+        {{"zh-CN", "en-US"}, "zh"},             // Chinese first stays Chinese
+        {{"de-DE", "zh-CN", "en-US"}, "zh"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(UiLanguage::Choose(row.uiLanguages, catalogues), QString::fromLatin1(row.chosen))
+            << row.uiLanguages.join(',').toStdString();
+}
+
+// The look-up through a catalogue: English where it has the text, the source otherwise;
+// the texts in their own language never change.
+TEST(Catalogue, LookUpTranslatesOnlyWhatItShould)
+{
+    static std::unique_ptr<QTranslator> english = Catalogue(QStringLiteral("en"));
+    ASSERT_NE(english, nullptr);
+    const std::string chinese = res::LoadString(IDS_BAD_PATH), engine = res::LoadString(IDS_HASH_DATA_ERROR),
+                      usage = res::LoadString(IDS_CMDLINE_USAGE);
+    res::SetTextTranslation([](const char *context, const char *source) {
+        return english->translate(context, source).toStdString();
+    });
+    EXPECT_EQ(res::LoadString(IDS_BAD_PATH), "Invalid path. Please check it and retry!");
+    EXPECT_EQ(res::LoadString(IDS_HASH_DATA_ERROR), engine);
+    EXPECT_EQ(res::LoadString(IDS_CMDLINE_USAGE), usage);
+    EXPECT_EQ(res::LoadString(1), "");
+    res::SetTextTranslation(nullptr);
+    EXPECT_EQ(res::LoadString(IDS_BAD_PATH), chinese);
+}
