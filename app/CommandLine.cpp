@@ -40,6 +40,45 @@ std::string FileFromArgument(const std::string &argument)
     return error ? argument : (current / argument).string();
 }
 
+// The options every Qt program takes, as QGuiApplication, QApplication and the X11
+// platform take them: a value in the next argument, or after "=" where Qt allows it.
+struct QtOption
+{
+    std::string_view name;
+    bool bValue;
+    bool bJoinedValue; // also "-name=value"
+};
+
+constexpr QtOption kQtOptions[] = {
+    {"-platform", true, false},     {"-platformpluginpath", true, false}, {"-platformtheme", true, false},
+    {"-plugin", true, false},       {"-qwindowgeometry", true, false},    {"-qwindowicon", true, false},
+    {"-qwindowtitle", true, false}, {"-session", true, false},            {"-reverse", false, false},
+    {"-style", true, true},         {"-stylesheet", true, true},          {"-widgetcount", false, false},
+    {"-qmljsdebugger", true, true},
+    {"-testability", false, false},
+    // The X11 platform's.
+    {"-display", true, false},      {"-geometry", true, false},           {"-title", true, false},
+    {"-icon", true, false},         {"-name", true, false},               {"-visual", true, false},
+    {"-nograb", false, false},      {"-dograb", false, false},
+};
+
+enum class QtMatch { None, Whole, NeedsValue };
+
+// Whether `argument` is one of Qt's options; Qt takes each with one dash or two.
+QtMatch MatchQtOption(std::string_view argument)
+{
+    if (argument.starts_with("--"))
+        argument.remove_prefix(1);
+    for (const QtOption &option : kQtOptions) {
+        if (argument == option.name)
+            return option.bValue ? QtMatch::NeedsValue : QtMatch::Whole;
+        if (option.bJoinedValue && argument.size() > option.name.size() + 1 &&
+            argument.starts_with(option.name) && argument[option.name.size()] == '=')
+            return QtMatch::Whole;
+    }
+    return QtMatch::None;
+}
+
 } // namespace
 
 CCommandLine ParseCommandLine(int argc, const char *const *argv)
@@ -51,6 +90,30 @@ CCommandLine ParseCommandLine(int argc, const char *const *argv)
         if (bOptions && argument == "--") {
             bOptions = false;
         } else if (bOptions && argument.size() > 1 && argument.front() == '-') {
+            if ((argument == "--check" || argument == "-c") && result.files.empty() &&
+                result.action == CCommandLine::Action::Run) {
+                // Checks the one file named after it, without a window.
+                result.action = CCommandLine::Action::Check;
+                continue;
+            }
+            // Qt's options go to Qt, as in every Qt program; ours decide as before.
+            switch (MatchQtOption(argument)) {
+            case QtMatch::Whole:
+                result.qtArguments.push_back(argument);
+                continue;
+            case QtMatch::NeedsValue:
+                if (i + 1 < argc) {
+                    result.qtArguments.push_back(argument);
+                    result.qtArguments.push_back(argv[++i]);
+                    continue;
+                }
+                result.action = CCommandLine::Action::Error;
+                result.strBadOption = argument;
+                result.bMissingValue = true;
+                return result;
+            case QtMatch::None:
+                break;
+            }
             if (argument == "--help" || argument == "-h")
                 result.action = CCommandLine::Action::Help;
             else if (argument == "--version")
@@ -65,6 +128,8 @@ CCommandLine ParseCommandLine(int argc, const char *const *argv)
             result.files.push_back(FileFromArgument(argument));
         }
     }
+    if (result.action == CCommandLine::Action::Check && result.files.size() != 1)
+        result.action = CCommandLine::Action::Error;
     return result;
 }
 
@@ -80,8 +145,12 @@ std::string CommandLineVersion()
 
 std::string CommandLineError(const CCommandLine &commandLine)
 {
-    std::string text =
-        res::LoadString(UiLanguage::TerminalSpeaksChinese() ? IDS_CMDLINE_UNKNOWN : IDS_CMDLINE_UNKNOWN_EN);
+    const bool bChinese = UiLanguage::TerminalSpeaksChinese();
+    if (commandLine.strBadOption.empty())
+        return res::LoadString(bChinese ? IDS_CHECK_NO_FILE : IDS_CHECK_NO_FILE_EN);
+    std::string text = commandLine.bMissingValue
+                           ? res::LoadString(bChinese ? IDS_CMDLINE_NO_VALUE : IDS_CMDLINE_NO_VALUE_EN)
+                           : res::LoadString(bChinese ? IDS_CMDLINE_UNKNOWN : IDS_CMDLINE_UNKNOWN_EN);
     const std::size_t mark = text.find("%s");
     if (mark != std::string::npos)
         text.replace(mark, 2, commandLine.strBadOption);

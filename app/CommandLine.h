@@ -7,14 +7,19 @@
 // --help and --version work without a display.
 struct CCommandLine
 {
-    enum class Action { Run, Help, Version, Error };
+    enum class Action { Run, Help, Version, Check, Error };
 
     Action action = Action::Run;
     // The files named, as full paths. A file:// URI is turned into its local path; a
     // name that cannot be a local file (another scheme, a remote host) stays as given.
     std::vector<std::string> files;
-    // With Error, the argument that was not understood.
+    // Qt's own options as Qt takes them (-style Fusion, -platform xcb, -reverse, ...),
+    // values included, in their order: for the window system's start, never files.
+    std::vector<std::string> qtArguments;
+    // With Error, the argument that was not understood, or the option whose value is missing;
+    // empty where --check has no one file.
     std::string strBadOption;
+    bool bMissingValue = false;
 };
 
 CCommandLine ParseCommandLine(int argc, const char *const *argv);

@@ -1,3 +1,4 @@
+#include "app/CheckCommand.h"
 #include "app/CommandLine.h"
 #include "app/DigestApp.h"
 
@@ -5,6 +6,8 @@
 
 #include <clocale>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // The one application object.
 CDigestApp theApp;
@@ -31,6 +34,9 @@ int main(int argc, char **argv)
         return Print(CommandLineUsage(), stdout, 0);
     case CCommandLine::Action::Version:
         return Print(CommandLineVersion(), stdout, 0);
+    case CCommandLine::Action::Check:
+        // No window, no display.
+        return RunCheck(commandLine.files.front(), stdout, stderr);
     case CCommandLine::Action::Error:
         Print(CommandLineError(commandLine), stderr, 2);
         return 2;
@@ -41,7 +47,14 @@ int main(int argc, char **argv)
 
     // Ties the window to the installed desktop entry on Wayland and X11 alike.
     QGuiApplication::setDesktopFileName(QStringLiteral("sumvera"));
-    // Qt sees no argument: the names are files, even one spelled like a Qt option.
-    int qtArgc = 1;
-    return AfxWinMain(qtArgc, argv);
+    // Qt sees its own options only: the names are files, even one spelled like a Qt
+    // option after "--". Qt keeps argv for the life of the application.
+    static std::vector<std::string> qtArguments = commandLine.qtArguments;
+    static std::vector<char *> qtArgv;
+    qtArgv.push_back(argv[0]);
+    for (std::string &argument : qtArguments)
+        qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    static int qtArgc = int(qtArgv.size()) - 1;
+    return AfxWinMain(qtArgc, qtArgv.data());
 }

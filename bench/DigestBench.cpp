@@ -1,4 +1,4 @@
-// digest-bench FILE [--repeat N] [--extra sha1,sha256,sha512]
+// digest-bench FILE [--repeat N] [--extra sha1,sha256,sha512,blake2b,...]
 //
 // Digests FILE with the engine N times (default 5) and, interleaved with those
 // runs, hashes as many bytes of an in-memory buffer with the same MD5 provider:
@@ -13,6 +13,7 @@
 #include "digest/DigestProgress.h"
 #include "digest/DigestTap.h"
 #include "digest/FileDigest.h"
+#include "platform/sys/FileKey.h"
 #include "platform/sys/Md5Provider.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,7 +78,8 @@ double HashFromMemory(const std::vector<unsigned char> &buffer, std::uint64_t by
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: digest-bench FILE [--repeat N] [--extra sha1,sha256,sha512]\n");
+    std::fprintf(stderr, "usage: digest-bench FILE [--repeat N] [--extra sha1,sha256,sha512,blake2b,sha3-256,"
+                         "sha3-512,blake2s,ripemd160]\n");
     return 2;
 }
 
@@ -85,9 +88,10 @@ struct Extra
     const char *flag;
     verify::Algorithm algorithm;
 };
-constexpr Extra kExtras[] = {{"sha1", verify::Algorithm::Sha1},
-                             {"sha256", verify::Algorithm::Sha256},
-                             {"sha512", verify::Algorithm::Sha512}};
+constexpr Extra kExtras[] = {{"sha1", verify::Algorithm::Sha1},           {"sha256", verify::Algorithm::Sha256},
+                             {"sha512", verify::Algorithm::Sha512},       {"blake2b", verify::Algorithm::Blake2b512},
+                             {"sha3-256", verify::Algorithm::Sha3_256},   {"sha3-512", verify::Algorithm::Sha3_512},
+                             {"blake2s", verify::Algorithm::Blake2s256},  {"ripemd160", verify::Algorithm::Ripemd160}};
 
 // The digests named in a comma-separated list; false for a name not known.
 bool ParseExtras(const std::string &list, std::vector<Extra> &extras)
@@ -113,7 +117,11 @@ double DigestWithEngine(const std::string &path, CDigestProgress &progress, CDig
     CFileDigest digest;
     digest.SetProgress(&progress);
     digest.SetTap(tap);
+    // The key of the descriptor read, as the window's digest cache asks for it.
+    std::optional<sys::FileKey> key;
+    sys::SetCheckedFileKeyOut(&key);
     result = digest.DigestFile(path);
+    sys::SetCheckedFileKeyOut(nullptr);
     return Seconds(start);
 }
 

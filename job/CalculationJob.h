@@ -1,5 +1,6 @@
 #pragma once
 
+#include "verify/Signature.h"
 #include "verify/Verdict.h"
 
 #include <string>
@@ -39,6 +40,9 @@ class CCalculationJob
     // Every digest of the file, the MD5 among them, for the text about to be shown; called
     // before ShowResult, and only after a digest.
     virtual void SetDigests(verify::Digests) {}
+    // The signatures found over those checksum files and over the file, checked; called
+    // before ShowResult, and only after a digest.
+    virtual void SetSignatures(std::vector<verify::SignatureCheck>) {}
 
   protected:
     ~CCalculationJob() = default;

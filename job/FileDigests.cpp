@@ -2,35 +2,36 @@
 
 #include "digest/DigestTap.h"
 #include "digest/FileDigest.h"
+#include "job/Judgement.h"
 #include "platform/sys/FileMapping.h"
 #include "verify/Digest.h"
 
 #include <algorithm>
+#include <optional>
 
 verify::Digests CDigestCache::Get(const sys::FileKey &key) const
 {
     std::lock_guard lock(m_mutex);
-    const auto it = m_digests.find(key);
-    return it == m_digests.end() ? verify::Digests{} : it->second;
+    const auto it = m_entries.find({key.device, key.inode});
+    return it == m_entries.end() || it->second.first != key ? verify::Digests{} : it->second.second;
 }
 
 void CDigestCache::Put(const sys::FileKey &key, const verify::Digests &digests)
 {
     std::lock_guard lock(m_mutex);
-    verify::Digests &kept = m_digests[key];
-    for (const auto &[algorithm, digest] : digests)
-        kept[algorithm] = digest;
+    m_entries[{key.device, key.inode}] = {key, digests};
 }
 
 CFileDigests ComputeFileDigests(const std::string &path, const std::vector<verify::Algorithm> &wanted,
-                                CDigestProgress *pProgress, CDigestCache *pCache)
+                                CDigestProgress *pProgress, CDigestCache *pCache, Reuse reuse)
 {
     sys::FileKey before;
-    const bool keyed = pCache && sys::GetFileKey(path, &before);
-    verify::Digests cached = keyed ? pCache->Get(before) : verify::Digests{};
+    const bool keyed = pCache && reuse == Reuse::SameBytes && sys::GetFileKey(path, &before);
+    const verify::Digests cached = keyed ? pCache->Get(before) : verify::Digests{};
     std::vector<verify::Algorithm> missing;
     for (verify::Algorithm a : wanted)
-        if (a != verify::Algorithm::Md5 && !cached.count(a))
+        if (a != verify::Algorithm::Md5 && !cached.count(a) && job::ProvidedAlgorithms().count(a) &&
+            std::find(missing.begin(), missing.end(), a) == missing.end())
             missing.push_back(a);
 
     sys::SystemInfo info;
@@ -39,20 +40,22 @@ CFileDigests ComputeFileDigests(const std::string &path, const std::vector<verif
     CFileDigest digest;
     digest.SetProgress(pProgress);
     digest.SetTap(tap.get());
+    std::optional<sys::FileKey> read;
+    sys::SetCheckedFileKeyOut(pCache ? &read : nullptr);
     CFileDigests out;
     out.text = digest.DigestFile(path);
+    sys::SetCheckedFileKeyOut(nullptr);
     if (!verify::IsDigestText(out.text))
         return out;
     out.digests = tap ? tap->Finish() : verify::Digests{};
     // A digest missing from the tap's answer is left out: no verdict speaks of it.
-    sys::FileKey after;
-    const bool same = keyed && sys::GetFileKey(path, &after) && after == before;
-    // What was kept speaks of this file only while its key and its MD5 still hold.
+    // What was kept speaks of these bytes only when the descriptor read had the key looked up,
+    // and only while its MD5 is the one just computed.
     const auto md5 = cached.find(verify::Algorithm::Md5);
-    if (same && (md5 == cached.end() || md5->second == out.text))
+    if (keyed && read && *read == before && md5 != cached.end() && md5->second == out.text)
         out.digests.insert(cached.begin(), cached.end());
     out.digests[verify::Algorithm::Md5] = out.text;
-    if (same)
-        pCache->Put(before, out.digests);
+    if (pCache && read)
+        pCache->Put(*read, out.digests);
     return out;
 }

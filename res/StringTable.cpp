@@ -53,6 +53,28 @@ constexpr StringEntry kStrings[] = {
     {IDS_VERDICT_CLIPBOARD_ALG_MISMATCH, QT_TRANSLATE_NOOP("StringTable", "与剪贴板中的 %1 不符，应为 %2")},
     {IDS_VERDICT_FILE_ALG_MATCH, QT_TRANSLATE_NOOP("StringTable", "与 %1 中的 %2 记录相符")},
     {IDS_VERDICT_FILE_ALG_MISMATCH, QT_TRANSLATE_NOOP("StringTable", "与 %1 中的 %2 记录不符，应为 %3")},
+    // A digest known only by its length, set against every algorithm of that length: %1 (or
+    // %2 beside a checksum file's name) the algorithms compared, the last the expected digest.
+    {IDS_VERDICT_CLIPBOARD_ALL_MISMATCH, QT_TRANSLATE_NOOP("StringTable", "与剪贴板中的摘要不符（已比较 %1），应为 %2")},
+    {IDS_VERDICT_FILE_ALL_MISMATCH, QT_TRANSLATE_NOOP("StringTable", "与 %1 中的记录不符（已比较 %2），应为 %3")},
+    // Disagreements that prove nothing, and how to make them count.
+    {IDS_VERDICT_CLIPBOARD_NOT_COUNTED, QT_TRANSLATE_NOOP("StringTable", "剪贴板中的摘要与此文件的 %1 不符，但不能证明文件有误：它是在本窗口打开前复制的，或已与另一个结果相符。"
+     "若它正是此文件的摘要，请在本窗口打开时重新复制它")},
+    {IDS_VERDICT_CLIPBOARD_OTHER_FILE, QT_TRANSLATE_NOOP("StringTable", "剪贴板中的摘要写的是 %1 的，与此文件的 %2 不符，不能证明此文件有误")},
+    {IDS_VERDICT_FILE_OTHER_FILE, QT_TRANSLATE_NOOP("StringTable", "%1 中写给 %2 的记录与此文件的 %3 不符，不能证明此文件有误")},
+    {IDS_VERDICT_CLIPBOARD_NOT_COMPUTABLE, QT_TRANSLATE_NOOP("StringTable", "剪贴板中的摘要与此文件的 %1 不符，但它也可能是本机无法计算的 %2，不能证明文件有误。"
+     "复制标明算法的摘要（如“SHA256 (文件名) = …”）才能核对")},
+    {IDS_VERDICT_FILE_NOT_COMPUTABLE, QT_TRANSLATE_NOOP("StringTable", "%1 中的记录与此文件的 %2 不符，但它也可能是本机无法计算的 %3，不能证明文件有误")},
+    {IDS_VERDICT_LIST_SEPARATOR, QT_TRANSLATE_NOOP("StringTable", "、")},
+    // Signatures, in the result box's tooltip: %1 the signature file, %2 the signer or what it
+    // signs, %3 the key's fingerprint, %4 a date.
+    {IDS_SIG_VALID, QT_TRANSLATE_NOOP("StringTable", "签名有效：%1 由 %2 签名，密钥已认证\n指纹 %3")},
+    {IDS_SIG_UNCERTIFIED, QT_TRANSLATE_NOOP("StringTable", "签名完好，但密钥未经您认证：%1 由 %2 签名\n请将指纹 %3 与发布者网页上的指纹核对")},
+    {IDS_SIG_EXPIRED, QT_TRANSLATE_NOOP("StringTable", "签名完好，但密钥或签名已于 %4 过期，视为未认证：%1 由 %2 签名\n指纹 %3")},
+    {IDS_SIG_NOKEY, QT_TRANSLATE_NOOP("StringTable", "无法核对 %1：签名密钥不在您的密钥环中\n密钥 %3；请从发布者处取得公钥，用“gpg --import 文件”导入")},
+    {IDS_SIG_BAD, QT_TRANSLATE_NOOP("StringTable", "签名无效：%1 与 %2 不符，签名后内容已被改动")},
+    {IDS_SIG_REVOKED, QT_TRANSLATE_NOOP("StringTable", "签名无效：%1 的签名密钥已被吊销\n密钥 %3")},
+    {IDS_SIG_NOTCHECKED, QT_TRANSLATE_NOOP("StringTable", "签名未核对：%1（gpg 未能运行或未及时应答）")},
     {AFX_IDP_FAILED_TO_LAUNCH_HELP, QT_TRANSLATE_NOOP("StringTable", "启动帮助失败。")},
     // Under a mismatch, the file's own digest: %1 the algorithm, %2 the digest.
     {IDS_VERDICT_OWN, QT_TRANSLATE_NOOP("StringTable", "本文件的 %1 为 %2")},
@@ -68,7 +90,11 @@ constexpr StringEntry kStrings[] = {
      "                给出一个文件时，窗口打开后立即开始计算；不给出时打开空白窗口。\n"
      "  -h, --help    显示本帮助并退出\n"
      "      --version 显示版本并退出\n"
+     "  -c, --check 文件\n"
+     "                不开窗口，核对文件旁的校验文件及其签名（gpg），每项一行；\n"
+     "                退出状态：0 全部相符，1 不符或签名无效，3 无可比较，4 文件无法读取\n"
      "  --            其后的参数都是文件名，即使以“-”开头\n"
+     "Qt 程序的通用选项（如 -style Fusion、-platform xcb、-reverse）照常可用。\n"
      "\n"
      "窗口中也可以输入路径、点击“...”选择文件或把文件拖到窗口上；按 F1 查看帮助。\n"
      "\n"
@@ -91,8 +117,15 @@ constexpr StringEntry kStrings[] = {
      "                without one the window opens empty.\n"
      "  -h, --help    show this help and exit\n"
      "      --version show the version and exit\n"
+     "  -c, --check FILE\n"
+     "                check FILE without a window against the checksum lists beside\n"
+     "                it and their signatures (gpg), one line each; exit status 0 all\n"
+     "                agree, 1 a mismatch or bad signature, 3 nothing to compare\n"
+     "                with, 4 the file cannot be read\n"
      "  --            every argument after it is a file name, even one starting\n"
      "                with \"-\"\n"
+     "Qt's standard options (such as -style Fusion, -platform xcb, -reverse) work as\n"
+     "in every Qt program.\n"
      "\n"
      "In the window you can also type a path, click \"...\" to choose a file or drop a\n"
      "file onto it; press F1 for help.\n"
@@ -107,6 +140,39 @@ constexpr StringEntry kStrings[] = {
      kOwnLanguage},
     {IDS_CMDLINE_UNKNOWN_EN,
      "sumvera: unrecognized option “%s”\nTry “sumvera --help” for more information.\n", kOwnLanguage},
+    // sumvera --check: %1 the file or the signature file, %2 the list or what it signs,
+    // %3 the algorithm, the signer or the key, %4 the expected digest, the key or a date.
+    {IDS_CHECK_MATCH, "相符：%1 与 %2 中的 %3 记录相符\n", kOwnLanguage},
+    {IDS_CHECK_MISMATCH, "不符：%1 与 %2 中的 %3 记录不符，应为 %4\n", kOwnLanguage},
+    {IDS_CHECK_UNPROVEN, "不符（未证实）：%1 与 %2 中的 %3 记录不同，但该记录未必是此文件的\n", kOwnLanguage},
+    {IDS_CHECK_UNJUDGED, "无法比较：%2 中的记录所用算法此处无法计算\n", kOwnLanguage},
+    {IDS_CHECK_NOTHING, "sumvera：%1 旁边没有可比较的校验文件\n", kOwnLanguage},
+    {IDS_CHECK_SIG_VALID, "签名有效：%1（签署 %2）由 %3 签名，密钥已认证，指纹 %4\n", kOwnLanguage},
+    {IDS_CHECK_SIG_UNCERTIFIED, "签名完好但密钥未认证：%1（签署 %2）由 %3 签名，请将指纹 %4 与发布者公布的核对\n", kOwnLanguage},
+    {IDS_CHECK_SIG_EXPIRED, "签名完好但已过期（%5），视为未认证：%1（签署 %2）由 %3 签名，指纹 %4\n", kOwnLanguage},
+    {IDS_CHECK_SIG_NOKEY, "无法核对：%1（签署 %2）的密钥 %4 不在您的密钥环中；可用“gpg --import 文件”导入发布者的公钥\n", kOwnLanguage},
+    {IDS_CHECK_SIG_BAD, "签名无效：%1（签署 %2）与内容不符，签名后已被改动\n", kOwnLanguage},
+    {IDS_CHECK_SIG_REVOKED, "签名无效：%1（签署 %2）的密钥 %4 已被吊销\n", kOwnLanguage},
+    {IDS_CHECK_SIG_NOTCHECKED, "签名未核对：%1（签署 %2）：gpg 未能运行或未及时应答\n", kOwnLanguage},
+    {IDS_CHECK_NO_FILE, "sumvera：--check 需要一个文件\n请用“sumvera --help”查看用法。\n", kOwnLanguage},
+    {IDS_CHECK_MATCH_EN, "OK: %1 matches the %3 digest in %2\n", kOwnLanguage},
+    {IDS_CHECK_MISMATCH_EN, "MISMATCH: %1 does not match the %3 digest in %2, which is %4\n", kOwnLanguage},
+    {IDS_CHECK_UNPROVEN_EN, "DIFFERS (not proven): %1 differs from the %3 digest in %2, which may not be for this file\n", kOwnLanguage},
+    {IDS_CHECK_UNJUDGED_EN, "NOT COMPARED: the digest in %2 is of an algorithm that cannot be computed here\n", kOwnLanguage},
+    {IDS_CHECK_NOTHING_EN, "sumvera: nothing beside %1 to compare it with\n", kOwnLanguage},
+    {IDS_CHECK_SIG_VALID_EN, "GOOD SIGNATURE: %1 (over %2) by %3, certified key, fingerprint %4\n", kOwnLanguage},
+    {IDS_CHECK_SIG_UNCERTIFIED_EN, "GOOD SIGNATURE, KEY NOT CERTIFIED: %1 (over %2) by %3; compare the fingerprint %4 "
+                                   "with the publisher's\n", kOwnLanguage},
+    {IDS_CHECK_SIG_EXPIRED_EN, "GOOD SIGNATURE, EXPIRED %5 (not certified): %1 (over %2) by %3, fingerprint %4\n", kOwnLanguage},
+    {IDS_CHECK_SIG_NOKEY_EN, "KEY NOT IN YOUR KEYRING: %1 (over %2) was made by key %4; import the publisher's key "
+                             "with \"gpg --import FILE\"\n", kOwnLanguage},
+    {IDS_CHECK_SIG_BAD_EN, "BAD SIGNATURE: %1 (over %2) does not match: changed after signing\n", kOwnLanguage},
+    {IDS_CHECK_SIG_REVOKED_EN, "BAD SIGNATURE: %1 (over %2) was made by the revoked key %4\n", kOwnLanguage},
+    {IDS_CHECK_SIG_NOTCHECKED_EN, "SIGNATURE NOT CHECKED: %1 (over %2): gpg could not be run or did not answer in time\n", kOwnLanguage},
+    {IDS_CHECK_NO_FILE_EN, "sumvera: --check needs a file\nTry “sumvera --help” for more information.\n", kOwnLanguage},
+    {IDS_CMDLINE_NO_VALUE, "sumvera：选项“%s”需要一个值\n请用“sumvera --help”查看用法。\n", kOwnLanguage},
+    {IDS_CMDLINE_NO_VALUE_EN,
+     "sumvera: option “%s” requires an argument\nTry “sumvera --help” for more information.\n", kOwnLanguage},
     {IDS_NO_DISPLAY,
      "sumvera：无法连接到图形显示（X11 或 Wayland），窗口无法打开。\n"
      "请在图形桌面中运行；“sumvera --help”和“sumvera --version”无需图形显示。\n",

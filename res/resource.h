@@ -44,6 +44,15 @@
 #define IDS_VERDICT_CLIPBOARD_ALG_MISMATCH 225
 #define IDS_VERDICT_FILE_ALG_MATCH 226
 #define IDS_VERDICT_FILE_ALG_MISMATCH 227
+// A mismatch with every algorithm of a digest's length, and disagreements that prove nothing
+#define IDS_VERDICT_CLIPBOARD_ALL_MISMATCH 300
+#define IDS_VERDICT_FILE_ALL_MISMATCH 301
+#define IDS_VERDICT_CLIPBOARD_NOT_COUNTED 302
+#define IDS_VERDICT_CLIPBOARD_OTHER_FILE 303
+#define IDS_VERDICT_FILE_OTHER_FILE 304
+#define IDS_VERDICT_CLIPBOARD_NOT_COMPUTABLE 305
+#define IDS_VERDICT_FILE_NOT_COMPUTABLE 306
+#define IDS_VERDICT_LIST_SEPARATOR 307
 #define AFX_IDP_FAILED_TO_LAUNCH_HELP 61703
 // Without a mouse, and for screen readers
 #define IDS_VERDICT_OWN 400
@@ -59,6 +68,46 @@
 // No display to open the window on
 #define IDS_NO_DISPLAY 272
 #define IDS_NO_DISPLAY_EN 273
+// An option of Qt's given without its value
+#define IDS_CMDLINE_NO_VALUE 430
+#define IDS_CMDLINE_NO_VALUE_EN 431
+
+// Signatures: the result box's words (%1 the signature file, %2 what it signs or the signer,
+// %3 the fingerprint, %4 a date)
+#define IDS_SIG_VALID 330
+#define IDS_SIG_UNCERTIFIED 331
+#define IDS_SIG_EXPIRED 332
+#define IDS_SIG_NOKEY 333
+#define IDS_SIG_BAD 334
+#define IDS_SIG_REVOKED 335
+#define IDS_SIG_NOTCHECKED 336
+// sumvera --check: one line per reference and per signature, in Chinese and in English
+#define IDS_CHECK_MATCH 340
+#define IDS_CHECK_MISMATCH 341
+#define IDS_CHECK_UNPROVEN 342
+#define IDS_CHECK_UNJUDGED 343
+#define IDS_CHECK_NOTHING 344
+#define IDS_CHECK_SIG_VALID 345
+#define IDS_CHECK_SIG_UNCERTIFIED 346
+#define IDS_CHECK_SIG_EXPIRED 347
+#define IDS_CHECK_SIG_NOKEY 348
+#define IDS_CHECK_SIG_BAD 349
+#define IDS_CHECK_SIG_REVOKED 350
+#define IDS_CHECK_SIG_NOTCHECKED 351
+#define IDS_CHECK_NO_FILE 352
+#define IDS_CHECK_MATCH_EN 360
+#define IDS_CHECK_MISMATCH_EN 361
+#define IDS_CHECK_UNPROVEN_EN 362
+#define IDS_CHECK_UNJUDGED_EN 363
+#define IDS_CHECK_NOTHING_EN 364
+#define IDS_CHECK_SIG_VALID_EN 365
+#define IDS_CHECK_SIG_UNCERTIFIED_EN 366
+#define IDS_CHECK_SIG_EXPIRED_EN 367
+#define IDS_CHECK_SIG_NOKEY_EN 368
+#define IDS_CHECK_SIG_BAD_EN 369
+#define IDS_CHECK_SIG_REVOKED_EN 370
+#define IDS_CHECK_SIG_NOTCHECKED_EN 371
+#define IDS_CHECK_NO_FILE_EN 372
 
 // Controls of the main dialog
 #define IDOK 1

@@ -70,6 +70,12 @@ bool CDigestDlg::OnInitDialog()
     m_progressView.Attach(this, windowTitle(), m_progress);
     m_verdict.SetOnReadingAgain(
         [this](const CDigestProgress *read) { m_progressView.OnReadingAgain(read, m_bAwaitingResult); });
+    // A second read cut short by a write, or one that found other bytes: a fresh copy computes
+    // the file again, while the path box still names it.
+    m_verdict.SetOnRetry([this](const std::string &path) {
+        if (m_pathBox.GetPath() == path)
+            StartCalculation();
+    });
 
     EnableWindow(GetDlgItem(IDOK), false);
     return true;

@@ -44,7 +44,7 @@ class CDigestDlg : public CDialog, public CCalculationJob
     void OpenNamedFiles(const std::vector<std::string> &files);
 
     // The job's state, for those who watch it from outside.
-    bool IsCalculating() const { return m_pWorker != nullptr; }
+    bool IsCalculating() const { return m_pWorker != nullptr || m_verdict.IsStartWaiting(); }
     std::shared_ptr<CThreadEnd> GetWorkerEnd() const { return m_pWorkerEnd; }
     // The last worker's text; read it only once that worker has ended.
     std::string GetStoredResult() const { return m_strResult; }
@@ -88,6 +88,7 @@ class CDigestDlg : public CDialog, public CCalculationJob
     std::vector<verify::Algorithm> GetWantedAlgorithms() const override { return m_wanted; }
     CDigestCache *GetDigestCache() const override { return &m_verdict.Cache(); }
     void SetDigests(verify::Digests digests) override;
+    void SetSignatures(std::vector<verify::SignatureCheck> signatures) override;
 
     CDigestProgress *GetProgress() const override { return &m_progress; }
 
@@ -115,6 +116,7 @@ class CDigestDlg : public CDialog, public CCalculationJob
     // what the window asked it for when it started.
     std::vector<verify::Expected> m_foundByWorker;
     verify::Digests m_digestsByWorker;
+    std::vector<verify::SignatureCheck> m_signaturesByWorker;
     std::vector<verify::Algorithm> m_wanted;
     // The verdict on the digest shown.
     CVerdictWatch m_verdict{m_editResult};

@@ -9,6 +9,10 @@ void CDigestDlg::StartCalculation()
         return;
     if (m_pathBox.GetPath().empty())
         return;
+    // Our own second read would look to the pre-check like another program holding the
+    // file: it stops first, and the calculation starts once it has let go.
+    if (m_verdict.StartAfterReads([this] { StartCalculation(); }))
+        return;
     if (!CheckFile())
         return;
     // Read after the pre-check, which may have put the form a typed path was meant in.
@@ -66,6 +70,8 @@ void CDigestDlg::ShowResult()
         // instead, and with no digest in it there is no verdict either.
         const bool bSamePath = m_pathBox.GetPath() == m_strPath;
         SetDlgItemText(IDC_MD5, bSamePath ? m_strResult : std::string());
+        m_verdict.SetSignatures(std::move(m_signaturesByWorker));
+        m_signaturesByWorker.clear();
         m_verdict.OnResultShown(m_strPath, std::move(m_foundByWorker), std::move(m_digestsByWorker));
         m_foundByWorker.clear();
         m_digestsByWorker.clear();
@@ -75,6 +81,11 @@ void CDigestDlg::ShowResult()
 void CDigestDlg::SetExpected(std::vector<verify::Expected> expected)
 {
     m_foundByWorker = std::move(expected);
+}
+
+void CDigestDlg::SetSignatures(std::vector<verify::SignatureCheck> signatures)
+{
+    m_signaturesByWorker = std::move(signatures);
 }
 
 void CDigestDlg::SetDigests(verify::Digests digests)

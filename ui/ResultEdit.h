@@ -4,6 +4,7 @@
 #include "platform/gui/Colour.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/Font.h"
+#include "job/Judgement.h"
 #include "ui/ResultLook.h"
 #include "verify/Verdict.h"
 
@@ -23,11 +24,13 @@ class CResultEdit : public CEdit
     ~CResultEdit() override;
 
     // The verdict on the digest shown (ui/ResultEditVerdict.cpp): a clear green box with a
-    // check mark at its right end when every source agrees, clear red with a cross when
-    // one does not; the tooltip and the accessible description say what it was compared
-    // with. An empty verdict clears it, and the box looks as it does without one.
-    // A mismatch also names the file's own digest of its algorithm, from `own`.
-    void SetVerdict(const verify::Verdict &verdict, const verify::Digests &own = {});
+    // check mark at its right end when the file is proven right, clear red with a cross when
+    // it is proven wrong, amber with a question mark when a digest disagrees but proves
+    // nothing; the tooltip and the accessible description say what it was compared with. Any
+    // other state clears it, and the box looks as it does without one. A valid signature over
+    // what matched (Judgement::bSigned) gives the strongest green, a seal for a mark; the
+    // signatures' words follow the references'. A mismatch also names the file's own digest of each algorithm compared, from `own`.
+    void SetVerdict(const job::Judgement &judgement, const verify::Digests &own = {});
     void ClearVerdict();
     bool HasVerdict() const { return m_nVerdict != VerdictNone; }
     // Shows the box's tooltip (the verdict's words, or a digest's progress) below the box,
@@ -46,7 +49,7 @@ class CResultEdit : public CEdit
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    enum Verdict { VerdictNone, VerdictMatch, VerdictMismatch };
+    enum Verdict { VerdictNone, VerdictMatch, VerdictMismatch, VerdictUnproven, VerdictSigned };
     HBRUSH VerdictColours(CDC *pDC) const;
     void PaintProgress();
 

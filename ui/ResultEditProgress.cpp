@@ -61,8 +61,17 @@ bool CResultEdit::eventFilter(QObject *watched, QEvent *event)
         }
         if (event->type() == QEvent::FocusIn) {
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            // Once the focus has settled: a tip shown while focus events go round is hidden
+            // by the next one.
+            QLineEdit *edit = GetSafeHwnd();
             if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
-                ShowToolTip(GetSafeHwnd()->mapToGlobal(QPoint(0, 0)));
+                QMetaObject::invokeMethod(
+                    edit,
+                    [this, edit] {
+                        if (edit->hasFocus())
+                            ShowToolTip(edit->mapToGlobal(QPoint(0, 0)));
+                    },
+                    Qt::QueuedConnection);
         }
         if (event->type() == QEvent::FocusOut && QToolTip::isVisible() && !GetSafeHwnd()->underMouse())
             QToolTip::hideText();

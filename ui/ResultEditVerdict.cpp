@@ -7,6 +7,7 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -21,8 +23,17 @@ constexpr COLORREF kMatchBack = RGB(170, 230, 170);
 constexpr COLORREF kMatchMark = RGB(0, 110, 0);
 constexpr COLORREF kMismatchBack = RGB(255, 190, 190);
 constexpr COLORREF kMismatchMark = RGB(180, 0, 0);
+// Signed by a certified key: a deeper green, still light enough for the blue text.
+constexpr COLORREF kSignedBack = RGB(110, 205, 110);
+constexpr COLORREF kSignedMark = RGB(0, 80, 0);
+// A disagreement that proves nothing: amber, never red's colours, and a question mark.
+constexpr COLORREF kUnprovenBack = RGB(255, 228, 160);
+constexpr COLORREF kUnprovenMark = RGB(150, 90, 0);
 
-// The check mark or the cross, drawn as lines so that no font has to have the glyphs.
+enum class Mark { Check, Cross, Question };
+
+// The check mark, the cross or the question mark, drawn as lines so that no font has to have
+// the glyphs.
 class CVerdictMark : public QWidget
 {
   public:
@@ -32,9 +43,10 @@ class CVerdictMark : public QWidget
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
     }
-    void SetMatch(bool bMatch)
+    void SetMark(Mark mark, bool bSigned = false)
     {
-        m_bMatch = bMatch;
+        m_mark = mark;
+        m_bSigned = mark == Mark::Check && bSigned;
         update();
     }
 
@@ -46,15 +58,39 @@ class CVerdictMark : public QWidget
         const qreal w = width(), h = height();
         const qreal side = qMin(w, h) * 0.6;
         const QRectF box((w - side) / 2, (h - side) / 2, side, side);
-        QPen pen(ToQColor(m_bMatch ? kMatchMark : kMismatchMark), qMax<qreal>(2.0, side / 5));
+        const COLORREF colour =
+            m_mark == Mark::Check ? kMatchMark : m_mark == Mark::Cross ? kMismatchMark : kUnprovenMark;
+        QPen pen(ToQColor(colour), qMax<qreal>(2.0, side / 5));
+        if (m_bSigned) {
+            // A seal: the check mark in white on a filled dark green disc.
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(ToQColor(kSignedMark));
+            painter.drawEllipse(QPointF(w / 2, h / 2), qMin(w, h) * 0.48, qMin(w, h) * 0.48);
+            pen.setColor(Qt::white);
+        }
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         painter.setPen(pen);
         QPainterPath path;
-        if (m_bMatch) {
+        if (m_mark == Mark::Check) {
             path.moveTo(box.left(), box.top() + box.height() * 0.55);
             path.lineTo(box.left() + box.width() * 0.38, box.bottom());
             path.lineTo(box.right(), box.top());
+        } else if (m_mark == Mark::Question) {
+            // A hook over a stem, then the dot.
+            const qreal cx = box.center().x();
+            path.moveTo(box.left() + box.width() * 0.15, box.top() + box.height() * 0.25);
+            path.cubicTo(box.left() + box.width() * 0.2, box.top() - box.height() * 0.05, box.right(),
+                         box.top() - box.height() * 0.05, box.right() - box.width() * 0.1,
+                         box.top() + box.height() * 0.3);
+            path.cubicTo(box.right() - box.width() * 0.2, box.top() + box.height() * 0.5, cx,
+                         box.top() + box.height() * 0.45, cx, box.top() + box.height() * 0.68);
+            painter.drawPath(path);
+            painter.setBrush(pen.color());
+            painter.setPen(Qt::NoPen);
+            const qreal dot = pen.widthF() * 0.6;
+            painter.drawEllipse(QPointF(cx, box.bottom()), dot, dot);
+            return;
         } else {
             path.moveTo(box.topLeft());
             path.lineTo(box.bottomRight());
@@ -65,7 +101,8 @@ class CVerdictMark : public QWidget
     }
 
   private:
-    bool m_bMatch = true;
+    Mark m_mark = Mark::Check;
+    bool m_bSigned = false;
 };
 
 QString Text(unsigned id)
@@ -73,34 +110,108 @@ QString Text(unsigned id)
     return QString::fromStdString(res::LoadString(id));
 }
 
-// One line per source: what it was and, on a mismatch, the digest it gave. An MD5 is
-// described in the words it always had; another digest names its algorithm.
-QString Describe(const verify::Comparison &c)
+QString Names(const std::vector<verify::Algorithm> &algorithms)
 {
-    if (c.expected.algorithm != verify::Algorithm::Md5) {
-        const QString algorithm = QString::fromLatin1(verify::AlgorithmName(c.expected.algorithm));
-        const QString digest = QString::fromStdString(c.expected.digest);
-        if (c.expected.source == verify::Source::Clipboard)
-            return c.bMatch ? Text(IDS_VERDICT_CLIPBOARD_ALG_MATCH).arg(algorithm)
-                            : Text(IDS_VERDICT_CLIPBOARD_ALG_MISMATCH).arg(algorithm, digest);
-        const QString file = QFile::decodeName(QByteArray::fromStdString(c.expected.name));
-        return c.bMatch ? Text(IDS_VERDICT_FILE_ALG_MATCH).arg(file, algorithm)
-                        : Text(IDS_VERDICT_FILE_ALG_MISMATCH).arg(file, algorithm, digest);
+    QStringList names;
+    for (verify::Algorithm a : algorithms)
+        names << QString::fromLatin1(verify::AlgorithmName(a));
+    return names.join(Text(IDS_VERDICT_LIST_SEPARATOR));
+}
+
+QString FileName(const std::string &name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+// A match or a proven mismatch. An MD5 is described in the words it always had; another
+// digest names its algorithm (the one that agreed), and a digest set against every algorithm
+// of its length names all it was compared with.
+QString DescribeProven(const job::Outcome &o)
+{
+    const verify::Expected &e = o.reference.expected;
+    const bool bClipboard = e.source == verify::Source::Clipboard;
+    const bool bMatch = o.finding == job::Finding::Match;
+    const QString digest = QString::fromStdString(e.digest);
+    if (!bMatch && o.compared.size() > 1)
+        return bClipboard ? Text(IDS_VERDICT_CLIPBOARD_ALL_MISMATCH).arg(Names(o.compared), digest)
+                          : Text(IDS_VERDICT_FILE_ALL_MISMATCH).arg(FileName(e.name), Names(o.compared), digest);
+    if (o.algorithm != verify::Algorithm::Md5) {
+        const QString algorithm = QString::fromLatin1(verify::AlgorithmName(o.algorithm));
+        if (bClipboard)
+            return bMatch ? Text(IDS_VERDICT_CLIPBOARD_ALG_MATCH).arg(algorithm)
+                          : Text(IDS_VERDICT_CLIPBOARD_ALG_MISMATCH).arg(algorithm, digest);
+        return bMatch ? Text(IDS_VERDICT_FILE_ALG_MATCH).arg(FileName(e.name), algorithm)
+                      : Text(IDS_VERDICT_FILE_ALG_MISMATCH).arg(FileName(e.name), algorithm, digest);
     }
-    if (c.expected.source == verify::Source::Clipboard)
-        return c.bMatch ? Text(IDS_VERDICT_CLIPBOARD_MATCH)
-                        : Text(IDS_VERDICT_CLIPBOARD_MISMATCH).arg(QString::fromStdString(c.expected.digest));
-    const QString name = QFile::decodeName(QByteArray::fromStdString(c.expected.name));
-    return c.bMatch ? Text(IDS_VERDICT_FILE_MATCH).arg(name)
-                    : Text(IDS_VERDICT_FILE_MISMATCH).arg(name, QString::fromStdString(c.expected.digest));
+    if (bClipboard)
+        return bMatch ? Text(IDS_VERDICT_CLIPBOARD_MATCH) : Text(IDS_VERDICT_CLIPBOARD_MISMATCH).arg(digest);
+    return bMatch ? Text(IDS_VERDICT_FILE_MATCH).arg(FileName(e.name))
+                  : Text(IDS_VERDICT_FILE_MISMATCH).arg(FileName(e.name), digest);
+}
+
+// A disagreement that proves nothing: what disagreed, why it does not count, and how to make
+// it count where the user can.
+QString DescribeUnproven(const job::Outcome &o)
+{
+    const verify::Expected &e = o.reference.expected;
+    const bool bClipboard = e.source == verify::Source::Clipboard;
+    const QString compared = Names(o.compared);
+    switch (o.doubt) {
+    case job::Doubt::OtherFile:
+        return bClipboard ? Text(IDS_VERDICT_CLIPBOARD_OTHER_FILE).arg(FileName(e.lineName), compared)
+                          : Text(IDS_VERDICT_FILE_OTHER_FILE).arg(FileName(e.name), FileName(e.lineName), compared);
+    case job::Doubt::NotComputable: {
+        std::vector<verify::Algorithm> lacking;
+        for (verify::Algorithm a : verify::CandidatesForDigits(verify::DigestDigits(e.algorithm)))
+            if (std::find(o.compared.begin(), o.compared.end(), a) == o.compared.end())
+                lacking.push_back(a);
+        return bClipboard ? Text(IDS_VERDICT_CLIPBOARD_NOT_COMPUTABLE).arg(compared, Names(lacking))
+                          : Text(IDS_VERDICT_FILE_NOT_COMPUTABLE).arg(FileName(e.name), compared, Names(lacking));
+    }
+    case job::Doubt::NotCounted:
+    case job::Doubt::None:
+        break;
+    }
+    return Text(IDS_VERDICT_CLIPBOARD_NOT_COUNTED).arg(compared);
+}
+
+QString Decode(const std::string &name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+// One line per signature, in the words of its state.
+QString Describe(const verify::SignatureCheck &s)
+{
+    const QString name = Decode(s.name), fpr = QString::fromStdString(s.fingerprint);
+    const QString signer = s.userId.empty() ? fpr : QString::fromStdString(s.userId);
+    switch (s.state) {
+    case verify::SignatureState::Valid:
+        return Text(IDS_SIG_VALID).arg(name, signer, fpr);
+    case verify::SignatureState::Uncertified:
+        return Text(IDS_SIG_UNCERTIFIED).arg(name, signer, fpr);
+    case verify::SignatureState::Expired:
+        return Text(IDS_SIG_EXPIRED)
+            .arg(name, signer, fpr, QDateTime::fromSecsSinceEpoch(s.date).toString(QStringLiteral("yyyy-MM-dd")));
+    case verify::SignatureState::NoKey:
+        return Text(IDS_SIG_NOKEY).arg(name, Decode(s.signedName), fpr);
+    case verify::SignatureState::Bad:
+        return Text(IDS_SIG_BAD).arg(name, Decode(s.signedName));
+    case verify::SignatureState::Revoked:
+        return Text(IDS_SIG_REVOKED).arg(name, Decode(s.signedName), fpr);
+    case verify::SignatureState::NotChecked:
+        break;
+    }
+    return Text(IDS_SIG_NOTCHECKED).arg(name);
 }
 
 } // namespace
 
-void CResultEdit::SetVerdict(const verify::Verdict &verdict, const verify::Digests &own)
+void CResultEdit::SetVerdict(const job::Judgement &judgement, const verify::Digests &own)
 {
     QLineEdit *edit = GetSafeHwnd();
-    if (verdict.IsEmpty() || !edit) {
+    const job::State state = judgement.state;
+    if (!edit || (state != job::State::Green && state != job::State::Red && state != job::State::Unproven)) {
         ClearVerdict();
         return;
     }
@@ -108,19 +219,36 @@ void CResultEdit::SetVerdict(const verify::Verdict &verdict, const verify::Diges
         m_strPlainToolTip = edit->toolTip();
         m_strPlainDescription = edit->accessibleDescription();
     }
-    const bool bMatch = verdict.IsMatch();
-    m_nVerdict = bMatch ? VerdictMatch : VerdictMismatch;
-    m_brVerdict.CreateSolidBrush(bMatch ? kMatchBack : kMismatchBack);
+    const bool bSigned = state == job::State::Green && judgement.bSigned;
+    m_nVerdict = bSigned                      ? VerdictSigned
+                 : state == job::State::Green ? VerdictMatch
+                 : state == job::State::Red   ? VerdictMismatch
+                                              : VerdictUnproven;
+    m_brVerdict.CreateSolidBrush(bSigned                      ? kSignedBack
+                                 : state == job::State::Green ? kMatchBack
+                                 : state == job::State::Red   ? kMismatchBack
+                                                              : kUnprovenBack);
 
+    // One line per reference that says something, in their order.
     QStringList lines;
-    for (const verify::Comparison &c : verdict.items) {
-        lines << Describe(c);
-        // Both values side by side, to compare by eye or copy.
-        const auto it = own.find(c.expected.algorithm);
-        if (!c.bMatch && it != own.end() && !it->second.empty())
-            lines << Text(IDS_VERDICT_OWN).arg(QString::fromLatin1(verify::AlgorithmName(it->first)),
-                                               QString::fromStdString(it->second));
+    for (const job::Outcome &o : judgement.outcomes) {
+        if (o.finding == job::Finding::Match || o.finding == job::Finding::Mismatch)
+            lines << DescribeProven(o);
+        else if (o.finding == job::Finding::Unproven)
+            lines << DescribeUnproven(o);
+        if (o.finding != job::Finding::Mismatch)
+            continue;
+        // A proven mismatch puts both values side by side, to compare by eye or copy: the
+        // file's own digest of each algorithm it was set against.
+        for (verify::Algorithm a : o.compared) {
+            const auto it = own.find(a);
+            if (it != own.end() && !it->second.empty())
+                lines << Text(IDS_VERDICT_OWN).arg(QString::fromLatin1(verify::AlgorithmName(a)),
+                                                   QString::fromStdString(it->second));
+        }
     }
+    for (const verify::SignatureCheck &s : judgement.signatures)
+        lines << Describe(s);
     edit->setToolTip(lines.join(u'\n'));
     edit->setAccessibleDescription(lines.join(u'\n'));
 
@@ -128,7 +256,9 @@ void CResultEdit::SetVerdict(const verify::Verdict &verdict, const verify::Diges
     const int inside = edit->height() - 4;
     if (!m_pMark)
         m_pMark = new CVerdictMark(edit);
-    static_cast<CVerdictMark *>(m_pMark.data())->SetMatch(bMatch);
+    static_cast<CVerdictMark *>(m_pMark.data())
+        ->SetMark(state == job::State::Green ? Mark::Check : state == job::State::Red ? Mark::Cross : Mark::Question,
+                  bSigned);
     m_pMark->setGeometry(edit->width() - 2 - inside, 2, inside, inside);
     m_pMark->show();
     edit->setTextMargins(0, 0, inside, 0);

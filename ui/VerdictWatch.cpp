@@ -34,6 +34,7 @@ struct CVerdictWatch::SecondRead
     QPointer<CVerdictWatch> watch;
     std::string path;
     std::string md5;
+    std::vector<Algorithm> algorithms;
     bool bStopped = false;
     CDigestProgress progress;
     std::mutex mutex;
@@ -139,6 +140,7 @@ std::vector<Algorithm> CVerdictWatch::OnCalculationStart()
 {
     Drop(); // it spoke of the last file
     m_bCalculating = true;
+    m_strRetry.clear();
     std::vector<Algorithm> wanted;
     for (const verify::Expected &e : m_clipboard)
         wanted.push_back(e.algorithm);
@@ -159,8 +161,23 @@ void CVerdictWatch::OnResultShown(const std::string &path, std::vector<verify::E
             m_freshFor.insert(path);
             m_bFreshForNext = false;
         }
+        // The copy was being set against another file when this calculation cut it short.
+        if (!m_strCutShortFor.empty() && m_strCutShortFor != path)
+            m_bSpent = true;
+        m_strCutShortFor.clear();
     }
     Refresh();
+}
+
+bool CVerdictWatch::StartAfterReads(std::function<void()> start)
+{
+    if (m_bClosed || m_secondReads.empty())
+        return false;
+    if (IsReadingAgain() && !m_clipboard.empty() && ClipboardWeight() == job::Weight::Full)
+        m_strCutShortFor = m_strShown;
+    StopReadingAgain();
+    m_startAfterReads = std::move(start);
+    return true;
 }
 
 void CVerdictWatch::OnClose()
@@ -170,6 +187,8 @@ void CVerdictWatch::OnClose()
     m_bClosed = true;
     // The window may be on its way out: it is told nothing more.
     m_onReadingAgain = nullptr;
+    m_onRetry = nullptr;
+    m_startAfterReads = nullptr;
     QObject::disconnect(QApplication::clipboard(), nullptr, this, nullptr);
     if (QLineEdit *box = Box())
         QObject::disconnect(box, nullptr, this, nullptr);
@@ -190,17 +209,25 @@ void CVerdictWatch::OnClose()
 void CVerdictWatch::Drop()
 {
     // A verdict speaks of the text it was made for, and of the file that text came from.
+    if (IsReadingAgain() && !m_clipboard.empty() && ClipboardWeight() == job::Weight::Full)
+        m_strCutShortFor = m_strShown;
     m_strShown.clear();
     m_found.clear();
     m_digests.clear();
     m_readAgainFor.clear();
+    m_notComputed.clear();
+    m_bResultStale = false;
     StopReadingAgain();
+    m_shown = {};
     m_box.ClearVerdict();
 }
 
 void CVerdictWatch::NewCopy()
 {
     ++m_nCopy;
+    m_bCopyHeard = true;
+    m_bSpent = false;
+    m_strCutShortFor.clear();
     m_freshFor.clear();
     if (!m_strShown.empty())
         m_freshFor.insert(m_strShown);
@@ -227,27 +254,57 @@ void CVerdictWatch::ReadClipboard()
         Update();
         return;
     }
-    const unsigned nCopy = m_nCopy;
-    m_reader.Read(verify::kMaxClipboardText, [this, nCopy](std::optional<QString> text) {
+    const unsigned nCopy = m_nCopy, nRead = ++m_nRead;
+    // The reader keeps one request open at a time and asks again after it for a change heard
+    // meanwhile; the numbers drop whatever answer a newer copy or read has overtaken.
+    m_reader.Read(verify::kMaxClipboardText, [this, nCopy, nRead](std::optional<QString> text) {
         // A read that was given up says nothing; one overtaken by a newer copy neither.
-        if (nCopy != m_nCopy || m_bClosed)
+        if (nCopy != m_nCopy || nRead < m_nReadTaken || m_bClosed)
             return;
-        TakeClipboardText(nCopy, text.value_or(QString()));
+        m_nReadTaken = nRead;
+        TakeClipboardText(nCopy, text);
     });
 }
 
-void CVerdictWatch::TakeClipboardText(unsigned nCopy, const QString &text)
+void CVerdictWatch::TakeClipboardText(unsigned nCopy, const std::optional<QString> &answer)
 {
-    if (m_nOwnCopy == nCopy && text != m_strOwnCopy) {
+    if (!answer) {
+        // No text, or no answer in time: no evidence, and nothing learnt of the copy.
+        m_clipboard.clear();
+        Update();
+        return;
+    }
+    const QString &text = *answer;
+    const bool bOwn = m_nOwnCopy != 0 && m_nOwnCopy == nCopy;
+    if (bOwn && text != m_strOwnCopy) {
         // Another program copied while we heard nothing of it (an unfocused window on Wayland).
         m_nOwnCopy = 0;
         NewCopy();
         nCopy = m_nCopy;
+    } else if (m_bReadOnce && text != m_strLastRead && !bOwn) {
+        // Another text than the last read, and no change heard: copied while the window did
+        // not hear of it, yet while it was open.
+        NewCopy();
+        nCopy = m_nCopy;
     }
+    m_bReadOnce = true;
+    m_strLastRead = text;
     m_clipboard.clear();
-    if (m_nOwnCopy != nCopy)
+    if (m_nOwnCopy == 0 || m_nOwnCopy != nCopy)
         m_clipboard = verify::DigestsInText(text.toStdString());
+    if (!m_strRetry.empty() && m_bCopyHeard && !m_clipboard.empty() && nCopy == m_nCopy) {
+        Retry();
+        return;
+    }
     Update();
+}
+
+void CVerdictWatch::Retry()
+{
+    const std::string path = std::move(m_strRetry);
+    m_strRetry.clear();
+    if (m_onRetry)
+        m_onRetry(path);
 }
 
 void CVerdictWatch::Update()
@@ -262,31 +319,45 @@ void CVerdictWatch::Refresh()
     const QLineEdit *box = Box();
     if (m_bClosed || !box)
         return;
-    // Only a digest gets a verdict: never an error text, a message or the notice.
+    // Only a digest gets a verdict: never an error text, a message or the notice; nor one
+    // that the file no longer has.
     const std::string text = box->text().toStdString();
-    if (!verify::IsDigestText(text)) {
+    if (!verify::IsDigestText(text) || m_bResultStale) {
+        m_shown = {};
         m_box.ClearVerdict();
         return;
     }
     verify::Digests digests = m_digests;
     digests[Algorithm::Md5] = text;
-    std::vector<verify::Expected> expected = ClipboardEvidence(digests);
-    expected.insert(expected.end(), m_found.begin(), m_found.end());
+    std::vector<job::Reference> references;
+    const job::Weight clipboardWeight = ClipboardWeight();
+    for (const verify::Expected &e : m_clipboard)
+        references.push_back({e, clipboardWeight});
+    for (const verify::Expected &e : m_found)
+        references.push_back({e, job::Weight::Full});
+    job::Provided provided = job::ProvidedAlgorithms();
+    for (Algorithm a : m_notComputed)
+        provided.erase(a);
+    const job::Judgement judgement = job::Judge(m_strShown, digests, references, m_signatures, provided);
 
     // A digest asked for only now: the file is read again for it, and the verdict waits.
     std::vector<Algorithm> missing;
-    for (const verify::Expected &e : expected)
-        if (!digests.count(e.algorithm) &&
-            std::find(m_readAgainFor.begin(), m_readAgainFor.end(), e.algorithm) == m_readAgainFor.end() &&
-            std::find(missing.begin(), missing.end(), e.algorithm) == missing.end())
-            missing.push_back(e.algorithm);
+    for (Algorithm a : judgement.Missing())
+        if (std::find(m_readAgainFor.begin(), m_readAgainFor.end(), a) == m_readAgainFor.end())
+            missing.push_back(a);
     if (!missing.empty() && !m_strShown.empty())
         ReadAgain(missing, text);
-    if (IsReadingAgain()) {
+    if (IsReadingAgain() || judgement.state == job::State::Pending) {
+        m_shown = {};
         m_box.ClearVerdict();
         return;
     }
-    m_box.SetVerdict(verify::Compare(digests, expected), digests);
+    // A copy that matched the result shown was for it: for any other it may only confirm.
+    for (const job::Outcome &o : judgement.outcomes)
+        if (o.finding == job::Finding::Match && o.reference.expected.source == verify::Source::Clipboard)
+            m_bSpent = true;
+    m_shown = judgement;
+    m_box.SetVerdict(judgement, digests);
 }
 
 void CVerdictWatch::ReadAgain(const std::vector<Algorithm> &algorithms, const std::string &md5)
@@ -296,9 +367,11 @@ void CVerdictWatch::ReadAgain(const std::vector<Algorithm> &algorithms, const st
     read->watch = this;
     read->path = m_strShown;
     read->md5 = md5;
+    read->algorithms = algorithms;
     try {
         std::thread([read, cache = m_pCache, algorithms] {
-            const CFileDigests computed = ComputeFileDigests(read->path, algorithms, &read->progress, cache.get());
+            const CFileDigests computed =
+                ComputeFileDigests(read->path, algorithms, &read->progress, cache.get(), Reuse::SameBytes);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [read, computed] {
@@ -324,12 +397,37 @@ void CVerdictWatch::OnReadAgain(const std::shared_ptr<SecondRead> &read, const C
 {
     m_secondReads.remove(read);
     ShowReadingAgain();
-    if (read->bStopped)
+    // Our own reads have let go of the file: the calculation waiting for that starts now.
+    if (m_secondReads.empty() && m_startAfterReads) {
+        const std::function<void()> start = std::move(m_startAfterReads);
+        m_startAfterReads = nullptr;
+        start();
         return;
-    // Only for the file still shown, and only while its contents are those the box shows.
-    if (read->path == m_strShown && computed.text == read->md5)
-        for (const auto &[algorithm, digest] : computed.digests)
-            m_digests.emplace(algorithm, digest);
+    }
+    if (read->bStopped || read->path != m_strShown)
+        return;
+    if (!verify::IsDigestText(computed.text)) {
+        // Reported as a calculation reports it (a write meanwhile, the file gone): the box
+        // shows the engine's text, and a fresh copy or Enter tries again.
+        if (QLineEdit *box = Box(); box && !computed.text.empty()) {
+            box->setText(QString::fromStdString(computed.text));
+            m_strRetry = read->path;
+        }
+        return;
+    }
+    if (computed.text != read->md5) {
+        // Other bytes than those the box shows: nothing the read gave speaks of them.
+        m_bResultStale = true;
+        m_strRetry = read->path;
+        Update();
+        return;
+    }
+    for (const auto &[algorithm, digest] : computed.digests)
+        m_digests.emplace(algorithm, digest);
+    // What the read could not give is not waited for again: it leaves a mismatch unproven.
+    for (Algorithm a : read->algorithms)
+        if (!computed.digests.count(a))
+            m_notComputed.insert(a);
     Update();
 }
 
@@ -362,16 +460,10 @@ void CVerdictWatch::ShowReadingAgain()
         m_onReadingAgain(shown);
 }
 
-std::vector<verify::Expected> CVerdictWatch::ClipboardEvidence(const verify::Digests &digests) const
+job::Weight CVerdictWatch::ClipboardWeight() const
 {
-    if (m_freshFor.count(m_strShown))
-        return m_clipboard;
-    // A copy made for another download: it may confirm this file, but its mismatch says nothing.
-    std::vector<verify::Expected> confirming;
-    for (const verify::Expected &e : m_clipboard) {
-        const auto it = digests.find(e.algorithm);
-        if (it != digests.end() && it->second == e.digest)
-            confirming.push_back(e);
-    }
-    return confirming;
+    // Fresh: copied while the window was open, for the result shown then or the first after,
+    // and not yet matched. Anything else may confirm a match but proves no mismatch.
+    return m_bCopyHeard && !m_bSpent && m_freshFor.count(m_strShown) ? job::Weight::Full
+                                                                    : job::Weight::ConfirmOnly;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "job/FileDigests.h"
+#include "job/Judgement.h"
 #include "platform/gui/ClipboardReader.h"
+#include "verify/Signature.h"
 #include "verify/Verdict.h"
 
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QString>
@@ -38,9 +41,20 @@ class CVerdictWatch : public QObject
     // The worker's text for the file at `path` went into the box; `found` is what the checksum
     // files beside that file gave, `digests` what was computed of it.
     void OnResultShown(const std::string &path, std::vector<verify::Expected> found, verify::Digests digests);
+    // The signatures found beside the file whose result is shown next (OnResultShown).
+    void SetSignatures(std::vector<verify::SignatureCheck> signatures) { m_signatures = std::move(signatures); }
     // The window is going: a second read still running is stopped and waited for, as a
     // calculation is; nothing more is watched or shown.
     void OnClose();
+    // A calculation is about to start. Our own second read holds the file open, which the
+    // pre-check would take for another program's: while one runs it is stopped, `start` runs
+    // once it has let go of the file (never from closing on), and this returns true.
+    bool StartAfterReads(std::function<void()> start);
+    // A calculation waits for our own second reads to let go of the file.
+    bool IsStartWaiting() const { return bool(m_startAfterReads); }
+    // Told to start the calculation of `path` again: a second read of it was cut short by a
+    // write or found other bytes than the result shows, and the user copied a digest afresh.
+    void SetOnRetry(std::function<void(const std::string &path)> onRetry) { m_onRetry = std::move(onRetry); }
 
     // The digests computed per file, for the life of the window.
     CDigestCache &Cache() const { return *m_pCache; }
@@ -58,6 +72,10 @@ class CVerdictWatch : public QObject
 
     // The clipboard reads started and not yet answered, for those who watch from outside.
     int PendingClipboardReads() const { return m_reader.PendingReads(); }
+    // The requests for the clipboard's text open at once at most, in the life of the window.
+    int MostClipboardRequestsOpen() const { return m_reader.MostOpen(); }
+    // The judgement last shown, for those who watch from outside.
+    const job::Judgement &Shown() const { return m_shown; }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -68,9 +86,10 @@ class CVerdictWatch : public QObject
     void Drop();
     void OnClipboardChange();
     void ReadClipboard();
-    void TakeClipboardText(unsigned nCopy, const QString &text);
+    void TakeClipboardText(unsigned nCopy, const std::optional<QString> &answer);
     void NewCopy();
-    std::vector<verify::Expected> ClipboardEvidence(const verify::Digests &digests) const;
+    job::Weight ClipboardWeight() const;
+    void Retry();
     struct SecondRead;
     void ReadAgain(const std::vector<verify::Algorithm> &algorithms, const std::string &md5);
     void OnReadAgain(const std::shared_ptr<SecondRead> &read, const CFileDigests &computed);
@@ -90,6 +109,7 @@ class CVerdictWatch : public QObject
     std::string m_strShown;
     std::vector<verify::Expected> m_found;
     verify::Digests m_digests;
+    std::vector<verify::SignatureCheck> m_signatures;
     // The algorithms a second read of the shown file was started for, found or not.
     std::vector<verify::Algorithm> m_readAgainFor;
     // Those running, the stopped ones among them until they have ended.
@@ -112,4 +132,28 @@ class CVerdictWatch : public QObject
     // copy is stale: it may still confirm a match, never turn the box red.
     std::set<std::string> m_freshFor;
     bool m_bFreshForNext = false;
+    // Whether the copy was made while the window was open: one that was on the clipboard
+    // before was not seen being copied for anything, and may only confirm.
+    bool m_bCopyHeard = false;
+    // The copy matched a shown result: it was for that one, and from then on may only confirm.
+    bool m_bSpent = false;
+    // A second read that would have judged the copy against this file was cut short by a new
+    // calculation: if the next result is another file's, the copy counts as spent.
+    std::string m_strCutShortFor;
+    // Each read of the clipboard is numbered; an answer older than one already taken is dropped.
+    unsigned m_nRead = 0;
+    unsigned m_nReadTaken = 0;
+    QString m_strLastRead;
+    bool m_bReadOnce = false;
+
+    // What the shown result's second reads could not give: no judgement waits for them again.
+    job::Provided m_notComputed;
+    // The shown result's file no longer has the bytes it shows: no verdict on it.
+    bool m_bResultStale = false;
+    // The file whose second read failed or found other bytes: a fresh copy computes it again.
+    std::string m_strRetry;
+    std::function<void(const std::string &)> m_onRetry;
+    // What runs once our own second reads have let go of the file.
+    std::function<void()> m_startAfterReads;
+    job::Judgement m_shown;
 };

@@ -53,4 +53,15 @@ std::optional<Algorithm> AlgorithmForDigits(std::size_t digits);
 // Every algorithm whose digest has that many hex digits, the likeliest first; empty for none.
 std::vector<Algorithm> CandidatesForDigits(std::size_t digits);
 
+// What a word that may name a digest algorithm names: as labels, tags, headers and list names
+// spell them ("SHA-256", "sha256sum", "SHA2-256", "BLAKE2b", "b2sum", "RMD160", "SHA3-512", in
+// any case). `Other` is an algorithm we do not compute ("SHA384", "BLAKE2b-256", "BLAKE3",
+// "XXH128", "WHIRLPOOL"): a digest it labels is no evidence, whatever its length.
+struct AlgorithmWord
+{
+    enum Kind { None, Known, Other } kind = None;
+    Algorithm algorithm = Algorithm::Md5; // for Known
+};
+AlgorithmWord ReadAlgorithmWord(std::string_view word);
+
 } // namespace verify

@@ -74,10 +74,24 @@ struct Tag
     Algorithm algorithm;
 };
 
-// As coreutils' --tag and OpenSSL (old and 3.x) write them.
+// As coreutils' --tag, b2sum --tag and OpenSSL (1.1 and 3.x) write them; a longer tag
+// before one that begins it.
 constexpr Tag kTags[] = {
-    {"MD5", Algorithm::Md5},          {"SHA1", Algorithm::Sha1},         {"SHA256", Algorithm::Sha256},
-    {"SHA512", Algorithm::Sha512},    {"SHA2-256", Algorithm::Sha256}, {"SHA2-512", Algorithm::Sha512},
+    {"MD5", Algorithm::Md5},
+    {"SHA1", Algorithm::Sha1},
+    {"SHA256", Algorithm::Sha256},
+    {"SHA512", Algorithm::Sha512},
+    {"SHA2-256", Algorithm::Sha256},
+    {"SHA2-512", Algorithm::Sha512},
+    {"SHA3-256", Algorithm::Sha3_256},
+    {"SHA3-512", Algorithm::Sha3_512},
+    {"BLAKE2B-512", Algorithm::Blake2b512},
+    {"BLAKE2b512", Algorithm::Blake2b512},
+    {"BLAKE2b", Algorithm::Blake2b512},
+    {"BLAKE2S-256", Algorithm::Blake2s256},
+    {"BLAKE2s256", Algorithm::Blake2s256},
+    {"RIPEMD-160", Algorithm::Ripemd160},
+    {"RIPEMD160", Algorithm::Ripemd160},
 };
 
 // "<TAG> (<name>) = <digest>", also "<TAG>(<name>)= <digest>"; `s` starts after the tag.
@@ -129,10 +143,13 @@ std::optional<ChecksumLine> ParseGnu(std::string_view s)
 std::optional<ChecksumLine> ParseEither(std::string_view line)
 {
     // Every tag starts with a letter no digest starts with.
-    if (!line.empty() && (line.front() == 'M' || line.front() == 'S'))
+    if (!line.empty() && (line.front() == 'M' || line.front() == 'S' || line.front() == 'B' || line.front() == 'R')) {
         for (const Tag &tag : kTags)
             if (line.substr(0, tag.text.size()) == tag.text)
-                return ParseBsd(line.substr(tag.text.size()), tag.algorithm);
+                if (std::optional<ChecksumLine> parsed = ParseBsd(line.substr(tag.text.size()), tag.algorithm))
+                    return parsed;
+        return std::nullopt;
+    }
     return ParseGnu(line);
 }
 
@@ -181,11 +198,19 @@ bool NameStandsForFile(std::string_view name, std::string_view fileName)
 {
     if (fileName.empty() || name.empty())
         return false;
-    if (name == fileName)
+    if (name.substr(0, 2) == "./")
+        name.remove_prefix(2);
+    return name == fileName;
+}
+
+bool NameStandsForFile(std::string_view name, std::string_view fileName, std::string_view filePath)
+{
+    if (NameStandsForFile(name, fileName))
         return true;
-    return name.front() != '/' && name.size() > fileName.size() &&
-           name.substr(name.size() - fileName.size()) == fileName &&
-           name[name.size() - fileName.size() - 1] == '/';
+    // Only the path itself: the same name in another folder is another file.
+    return !filePath.empty() && filePath.front() == '/' && name == filePath &&
+           filePath.size() > fileName.size() && filePath.substr(filePath.size() - fileName.size()) == fileName &&
+           filePath[filePath.size() - fileName.size() - 1] == '/';
 }
 
 std::optional<std::string> SignedText(std::string_view contents)
@@ -215,10 +240,88 @@ std::optional<std::string> SignedText(std::string_view contents)
     }
 }
 
-Digests DigestsForFile(std::string_view contents, std::string_view fileName,
-                       std::optional<Algorithm> nameAlgorithm, bool bNamedForFile)
+namespace {
+
+// "# SHA512 HASH", "# BLAKE2B HASH": the algorithm of the lines below, as distributions'
+// DIGESTS files have it. None for any other line.
+std::optional<AlgorithmWord> ReadHeader(std::string_view line)
 {
-    Digests found;
+    line = Trim(line);
+    if (line.empty() || line.front() != '#')
+        return std::nullopt;
+    line.remove_prefix(1);
+    line = Trim(line);
+    const std::size_t blank = line.find_first_of(" \t");
+    if (blank == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = Trim(line.substr(blank));
+    if (rest.size() != 4 || (rest != "HASH" && rest != "hash" && rest != "Hash"))
+        return std::nullopt;
+    const AlgorithmWord word = ReadAlgorithmWord(line.substr(0, blank));
+    if (word.kind == AlgorithmWord::None)
+        return std::nullopt;
+    return word;
+}
+
+// A `gpg --print-md` block at the start of `text`: "<name>: <groups>" (the groups may begin
+// on the next line), or "<name>: <LABEL> = <groups>" as --print-mds writes it.
+struct PrintMdBlock
+{
+    std::string name;
+    std::string digest;
+    AlgorithmWord label;
+    std::size_t end = 0;
+};
+
+std::optional<PrintMdBlock> ReadPrintMd(std::string_view text)
+{
+    const std::string_view line = WithoutCr(text.substr(0, text.find('\n')));
+    // Neither the groups nor a label hold a colon: the last one ends the name.
+    const std::size_t colon = line.rfind(':');
+    if (colon == std::string_view::npos || colon == 0)
+        return std::nullopt;
+    PrintMdBlock block;
+    block.name = std::string(line.substr(0, colon));
+    std::size_t pos = colon + 1;
+    while (pos < line.size() && IsBlank(line[pos]))
+        ++pos;
+    if (pos == line.size()) {
+        // A long name: the groups start the next line.
+        pos = text.find('\n');
+        if (pos == std::string_view::npos)
+            return std::nullopt;
+        ++pos;
+    } else if (const std::size_t equals = line.find(" = ", pos); equals != std::string_view::npos) {
+        block.label = ReadAlgorithmWord(line.substr(pos, equals - pos));
+        if (block.label.kind == AlgorithmWord::None)
+            return std::nullopt;
+        pos = equals + 3;
+    }
+    std::optional<GroupedDigest> grouped = ReadGroupedDigest(text, pos);
+    if (!grouped)
+        return std::nullopt;
+    // The block ends its line.
+    std::size_t end = grouped->end;
+    while (end < text.size() && (IsBlank(text[end]) || text[end] == '\r'))
+        ++end;
+    if (end < text.size() && text[end] != '\n')
+        return std::nullopt;
+    block.digest = std::move(grouped->digest);
+    block.end = end;
+    return block;
+}
+
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
+} // namespace
+
+std::vector<FileReference> ReferencesForFile(std::string_view contents, std::string_view fileName,
+                                             std::string_view filePath, std::optional<Algorithm> nameAlgorithm,
+                                             bool bNamedForFile)
+{
+    std::vector<FileReference> found;
+    if (contents.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        contents.remove_prefix(kByteOrderMark.size());
     // Only a clear-signed file is copied: most are plain, and large.
     std::optional<std::string> text;
     if (IsClearSigned(contents)) {
@@ -230,40 +333,86 @@ Digests DigestsForFile(std::string_view contents, std::string_view fileName,
 
     if (bNamedForFile) {
         const std::string_view only = Trim(rest);
-        const std::optional<Algorithm> algorithm =
-            nameAlgorithm ? nameAlgorithm : AlgorithmForDigits(only.size());
-        if (algorithm)
-            if (std::optional<std::string> digest = NormaliseDigest(only, *algorithm)) {
-                found[*algorithm] = std::move(*digest);
-                return found;
-            }
+        std::optional<std::string> digest;
+        if (std::optional<AnyDigest> any = NormaliseAnyDigest(only))
+            digest = std::move(any->digest);
+        else if (std::optional<GroupedDigest> grouped = ReadGroupedDigest(only, 0);
+                 grouped && grouped->end == only.size())
+            digest = std::move(grouped->digest);
+        if (digest) {
+            const Algorithm algorithm = nameAlgorithm ? *nameAlgorithm : *AlgorithmForDigits(digest->size());
+            if (digest->size() == DigestDigits(algorithm))
+                found.push_back({algorithm, std::move(*digest), !nameAlgorithm});
+            return found;
+        }
     }
 
-    constexpr std::size_t kCount = std::size(kAlgorithms);
-    std::vector<std::string> exact[kCount], ending[kCount];
+    constexpr std::size_t kCount = std::size(kAllAlgorithms);
+    std::vector<std::string> lines[kCount];
+    bool bNamed[kCount] = {};
+    std::optional<AlgorithmWord> header;
+    const auto take = [&](std::string_view name, std::string digest, std::optional<Algorithm> tag,
+                          const AlgorithmWord &label) {
+        if (!NameStandsForFile(name, fileName, filePath))
+            return;
+        std::optional<Algorithm> algorithm;
+        bool bByLength = false;
+        if (tag) {
+            algorithm = tag;
+        } else if (label.kind != AlgorithmWord::None || header) {
+            const AlgorithmWord &word = label.kind != AlgorithmWord::None ? label : *header;
+            if (word.kind == AlgorithmWord::Other)
+                return;
+            algorithm = word.algorithm;
+        } else if (nameAlgorithm) {
+            algorithm = nameAlgorithm;
+        } else {
+            algorithm = AlgorithmForDigits(digest.size());
+            bByLength = true;
+        }
+        if (!algorithm || digest.size() != DigestDigits(*algorithm))
+            return;
+        const std::size_t slot = std::size_t(*algorithm);
+        bNamed[slot] = bNamed[slot] || !bByLength;
+        lines[slot].push_back(std::move(digest));
+    };
     while (!rest.empty()) {
-        std::optional<ChecksumLine> parsed = ReadChecksumLine(NextLine(rest));
-        if (!parsed || !NameStandsForFile(parsed->name, fileName))
+        const std::string_view block = rest;
+        const std::string_view line = NextLine(rest);
+        if (std::optional<AlgorithmWord> named = ReadHeader(line)) {
+            header = named;
             continue;
-        const Algorithm algorithm = parsed->tag   ? *parsed->tag
-                                    : nameAlgorithm ? *nameAlgorithm
-                                                    : *AlgorithmForDigits(parsed->digest.size());
-        if (parsed->digest.size() != DigestDigits(algorithm))
+        }
+        if (std::optional<ChecksumLine> parsed = ReadChecksumLine(line)) {
+            take(parsed->name, std::move(parsed->digest), parsed->tag, {});
             continue;
-        const std::size_t slot = std::size_t(algorithm);
-        (parsed->name == fileName ? exact : ending)[slot].push_back(std::move(parsed->digest));
+        }
+        if (line.find(':') == std::string_view::npos)
+            continue;
+        if (std::optional<PrintMdBlock> printMd = ReadPrintMd(block)) {
+            take(printMd->name, std::move(printMd->digest), std::nullopt, printMd->label);
+            rest = block.substr(printMd->end);
+        }
     }
-    for (Algorithm algorithm : kAlgorithms) {
+    for (Algorithm algorithm : kAllAlgorithms) {
         const std::size_t slot = std::size_t(algorithm);
-        const std::vector<std::string> &lines = exact[slot].empty() ? ending[slot] : exact[slot];
-        if (lines.empty())
+        if (lines[slot].empty())
             continue;
         bool bAgree = true;
-        for (const std::string &digest : lines)
-            bAgree = bAgree && digest == lines.front();
+        for (const std::string &digest : lines[slot])
+            bAgree = bAgree && digest == lines[slot].front();
         if (bAgree)
-            found[algorithm] = lines.front();
+            found.push_back({algorithm, lines[slot].front(), !bNamed[slot]});
     }
+    return found;
+}
+
+Digests DigestsForFile(std::string_view contents, std::string_view fileName,
+                       std::optional<Algorithm> nameAlgorithm, bool bNamedForFile)
+{
+    Digests found;
+    for (FileReference &reference : ReferencesForFile(contents, fileName, {}, nameAlgorithm, bNamedForFile))
+        found[reference.algorithm] = std::move(reference.digest);
     return found;
 }
 

@@ -11,7 +11,10 @@ namespace verify {
 // One line of a checksum file, in the GNU form "<digest>  <name>" or "<digest> *<name>"
 // (a leading backslash marks a name with coreutils escapes) or the BSD form
 // "<TAG> (<name>) = <digest>", also OpenSSL's "<TAG>(<name>)= <digest>". The digest in
-// lower case, the name unescaped.
+// lower case, the name unescaped. Tags as coreutils and OpenSSL write them: MD5, SHA1,
+// SHA256, SHA512, SHA2-256, SHA2-512, BLAKE2b (b2sum's 512 bits), BLAKE2B-512, BLAKE2b512,
+// SHA3-256, SHA3-512, BLAKE2S-256, BLAKE2s256, RIPEMD160, RIPEMD-160. A tag of another
+// length ("BLAKE2b-256") is no line of ours.
 struct ChecksumLine
 {
     std::string digest;
@@ -20,14 +23,18 @@ struct ChecksumLine
 };
 
 // A line of any algorithm: a GNU digest as long as some algorithm's, a BSD tag it knows
-// (MD5, SHA1, SHA256, SHA512, SHA2-256, SHA2-512) with a digest that fits it.
+// with a digest that fits it.
 std::optional<ChecksumLine> ReadChecksumLine(std::string_view line);
 
 // An MD5 line alone.
 std::optional<ChecksumLine> ParseChecksumLine(std::string_view line);
 
-// Whether a line's name stands for the file: its very name, or a relative path ending in it.
+// Whether a line's name stands for the file: its very name, or "./" and its name. Any other
+// path names another file, even one that ends in the same name.
 bool NameStandsForFile(std::string_view name, std::string_view fileName);
+
+// The same, and an absolute name that is `filePath` itself (when that is absolute).
+bool NameStandsForFile(std::string_view name, std::string_view fileName, std::string_view filePath);
 
 // The text a clear-signed file signs ("-----BEGIN PGP SIGNED MESSAGE-----", its header
 // lines and a blank line, then the text up to "-----BEGIN PGP SIGNATURE-----"), with its
@@ -35,12 +42,31 @@ bool NameStandsForFile(std::string_view name, std::string_view fileName);
 // come back as they are; a wrapper that is cut short gives none.
 std::optional<std::string> SignedText(std::string_view contents);
 
-// What a checksum file's contents say of the file called `fileName` (no folder), per
-// algorithm. A line's algorithm is its tag's, else `nameAlgorithm` (what the checksum
-// file's name says), else its digest's length's; a digest that does not fit is no evidence.
-// For each algorithm, the one digest of the lines that name the file, those with its very
-// name before those with a path ending in it; none for an algorithm whose lines disagree.
-// A checksum file named for the file (`bNamedForFile`) may also hold nothing but a digest.
+// One digest a checksum file gives for the file.
+struct FileReference
+{
+    Algorithm algorithm = Algorithm::Md5;
+    std::string digest;
+    bool bByLength = false; // no tag, header or list name named it: the likeliest of its length
+
+    bool operator==(const FileReference &) const = default;
+};
+
+// What a checksum file's contents say of the file called `fileName` (no folder) at
+// `filePath`, per algorithm, in the order of kAllAlgorithms. A line's algorithm is its tag's,
+// else the header line above it ("# SHA512 HASH", "# BLAKE2B HASH"), else `nameAlgorithm`
+// (what the checksum file's name says), else its digest's length's likeliest; a digest that
+// does not fit, or under a header naming an algorithm we lack, is no evidence. Lines are
+// GNU and BSD lines and `gpg --print-md` blocks ("<name>: <groups>", also with a label as
+// --print-mds writes it). For each algorithm, the one digest of the lines whose name stands
+// for the file; none for an algorithm whose lines disagree. A checksum file named for the
+// file (`bNamedForFile`) may also hold nothing but a digest. A UTF-8 byte-order mark and CRLF
+// line ends are read as what they are; a clear-signed file's signed text is read.
+std::vector<FileReference> ReferencesForFile(std::string_view contents, std::string_view fileName,
+                                             std::string_view filePath, std::optional<Algorithm> nameAlgorithm,
+                                             bool bNamedForFile);
+
+// The same, by algorithm, without a path.
 Digests DigestsForFile(std::string_view contents, std::string_view fileName,
                        std::optional<Algorithm> nameAlgorithm, bool bNamedForFile);
 

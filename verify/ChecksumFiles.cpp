@@ -42,38 +42,80 @@ struct Token
     Algorithm algorithm;
 };
 
-// How each algorithm is spelled in checksum files' names.
+// How each algorithm is spelled in checksum files' names ("b2" as in b2sum).
 constexpr Token kTokens[] = {{"md5", Algorithm::Md5},
                              {"sha1", Algorithm::Sha1},
                              {"sha256", Algorithm::Sha256},
-                             {"sha512", Algorithm::Sha512}};
+                             {"sha512", Algorithm::Sha512},
+                             {"b2", Algorithm::Blake2b512}};
 
-// ".sha256" or ".sha256sum" (any case).
+bool IsNameSeparator(char c)
+{
+    return c == '_' || c == '-' || c == '.';
+}
+
+// ".sha256" or ".sha256sum" (any case); with `bSumToo` also ".sha256.txt".
 std::optional<Algorithm> ExtensionAlgorithm(std::string_view ext, bool bSumToo)
 {
     if (ext.empty() || ext.front() != '.')
         return std::nullopt;
     ext.remove_prefix(1);
-    for (const Token &token : kTokens)
-        if (EqualNoCase(ext, token.text) ||
-            (bSumToo && StartsWithNoCase(ext, token.text) && EqualNoCase(ext.substr(token.text.size()), "sum")))
+    for (const Token &token : kTokens) {
+        if (!StartsWithNoCase(ext, token.text))
+            continue;
+        const std::string_view rest = ext.substr(token.text.size());
+        if (rest.empty() || (bSumToo && (EqualNoCase(rest, "sum") || EqualNoCase(rest, ".txt"))))
             return token.algorithm;
+    }
     return std::nullopt;
 }
 
-// "SHA256SUMS", "sha256sum.txt" (any case).
+// What a list's name says when it starts with the algorithm: "SHA256SUMS", "sha256sum.txt",
+// "sha256sums.txt", "SHA256SUMS.txt", "B2SUMS", "b2sums.txt"; OpenBSD's and NetBSD's bare
+// "SHA256", "SHA512", "MD5"; the Tor Project's "sha256sums-signed-build.txt". Any case.
+std::optional<Algorithm> LeadingListAlgorithm(std::string_view name)
+{
+    for (const Token &token : kTokens) {
+        if (!StartsWithNoCase(name, token.text))
+            continue;
+        const std::string_view rest = name.substr(token.text.size());
+        if ((rest.empty() && token.algorithm != Algorithm::Blake2b512) || EqualNoCase(rest, "sums") ||
+            EqualNoCase(rest, "sum.txt") || EqualNoCase(rest, "sums.txt") ||
+            (StartsWithNoCase(rest, "sums-") && rest.size() > 9 && EndsWithNoCase(rest, ".txt")))
+            return token.algorithm;
+    }
+    return std::nullopt;
+}
+
+// "SHASUMS256.txt" (Node.js), "CHECKSUM.SHA256-FreeBSD-14.0-RELEASE-amd64" (FreeBSD), and a
+// product's list named with the algorithm last: "terraform_1.6.6_SHA256SUMS",
+// "foo-1.2-sha256sum.txt", "foo_1.2_sha256sums.txt".
 std::optional<Algorithm> ListAlgorithm(std::string_view name)
 {
-    for (const Token &token : kTokens)
-        if (StartsWithNoCase(name, token.text)) {
-            const std::string_view rest = name.substr(token.text.size());
-            if (EqualNoCase(rest, "sums") || EqualNoCase(rest, "sum.txt"))
+    if (std::optional<Algorithm> algorithm = LeadingListAlgorithm(name))
+        return algorithm;
+    if (EqualNoCase(name, "shasums256.txt"))
+        return Algorithm::Sha256;
+    if (StartsWithNoCase(name, "CHECKSUM.")) {
+        const std::string_view rest = name.substr(9);
+        for (const Token &token : kTokens)
+            if (StartsWithNoCase(rest, token.text) &&
+                (rest.size() == token.text.size() || rest[token.text.size()] == '-'))
+                return token.algorithm;
+    }
+    for (const std::string_view end : {std::string_view("sums"), std::string_view("sum.txt"),
+                                       std::string_view("sums.txt")})
+        for (const Token &token : kTokens) {
+            const std::size_t size = token.text.size() + end.size();
+            if (name.size() > size + 1 && IsNameSeparator(name[name.size() - size - 1]) &&
+                EqualNoCase(name.substr(name.size() - size, token.text.size()), token.text) &&
+                EndsWithNoCase(name, end))
                 return token.algorithm;
         }
     return std::nullopt;
 }
 
-// "release.sha256": the extension alone, with something before it.
+// "release.sha256", "blender-4.0.2.md5", "foo.b2": the extension alone, with something before it.
 std::optional<Algorithm> OtherAlgorithm(std::string_view name)
 {
     const std::size_t dot = name.rfind('.');
@@ -82,10 +124,20 @@ std::optional<Algorithm> OtherAlgorithm(std::string_view name)
     return ExtensionAlgorithm(name.substr(dot), false);
 }
 
+// Named for the file without naming an algorithm: KeePassXC's "<file>.DIGEST", Qubes' and
+// Gentoo's "<file>.DIGESTS", Rocky Linux's "<file>.CHECKSUM", Nmap's "<file>.digest.txt".
+bool IsDigestExtension(std::string_view ext)
+{
+    return EqualNoCase(ext, ".digest") || EqualNoCase(ext, ".digests") || EqualNoCase(ext, ".checksum") ||
+           EqualNoCase(ext, ".digest.txt");
+}
+
 bool IsNamedForFile(std::string_view name, std::string_view fileName)
 {
-    return name.size() > fileName.size() && name.substr(0, fileName.size()) == fileName &&
-           ExtensionAlgorithm(name.substr(fileName.size()), true);
+    if (name.size() <= fileName.size() || name.substr(0, fileName.size()) != fileName)
+        return false;
+    const std::string_view ext = name.substr(fileName.size());
+    return ExtensionAlgorithm(ext, true) || IsDigestExtension(ext);
 }
 
 bool IsGeneralList(std::string_view name)
@@ -94,8 +146,8 @@ bool IsGeneralList(std::string_view name)
            (ContainsNoCase(name, "checksums") && EndsWithNoCase(name, ".txt"));
 }
 
-// Whether the name holds "md5", "sha" or "checksum" in any case, as every checksum file's
-// name not made from the file's does: one pass that turns most names away at once.
+// Whether the name holds "md5", "sha", "b2" or "checksum" in any case, as every checksum
+// file's name not made from the file's does: one pass that turns most names away at once.
 bool MayNameAList(std::string_view name)
 {
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -107,6 +159,10 @@ bool MayNameAList(std::string_view name)
             break;
         case 's':
             if (StartsWithNoCase(rest, "sha"))
+                return true;
+            break;
+        case 'b':
+            if (StartsWithNoCase(rest, "b2"))
                 return true;
             break;
         case 'c':
@@ -135,6 +191,37 @@ int Rank(std::string_view name, std::string_view fileName)
     return -1;
 }
 
+// The names a folder that cannot be listed is asked for directly, in the cases publishers
+// write them.
+std::vector<std::string> DirectNames(const std::string &fileName)
+{
+    const auto upper = [](std::string_view s) {
+        std::string out(s);
+        for (char &c : out)
+            c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        return out;
+    };
+    std::vector<std::string> names;
+    for (const Token &token : kTokens) {
+        const std::string lower(token.text), up = upper(token.text);
+        for (const std::string &ext : {lower, up, lower + "sum", up + "SUM", lower + ".txt"})
+            names.push_back(fileName + "." + ext);
+    }
+    for (const char *ext : {".DIGEST", ".DIGESTS", ".CHECKSUM", ".digest.txt"})
+        names.push_back(fileName + ext);
+    for (const Token &token : kTokens) {
+        const std::string lower(token.text), up = upper(token.text);
+        for (const std::string &list : {up + "SUMS", lower + "sums", lower + "sum.txt", lower + "sums.txt",
+                                        up + "SUMS.txt"})
+            names.push_back(list);
+        if (token.algorithm != Algorithm::Blake2b512)
+            names.push_back(up);
+    }
+    for (const char *list : {"SHASUMS256.txt", "CHECKSUM", "checksums.txt"})
+        names.push_back(list);
+    return names;
+}
+
 } // namespace
 
 std::optional<Algorithm> AlgorithmOfChecksumFile(std::string_view name, std::string_view fileName)
@@ -142,7 +229,7 @@ std::optional<Algorithm> AlgorithmOfChecksumFile(std::string_view name, std::str
     if (name == fileName)
         return std::nullopt;
     if (IsNamedForFile(name, fileName))
-        return ExtensionAlgorithm(name.substr(fileName.size()), true);
+        return ExtensionAlgorithm(name.substr(fileName.size()), true); // none for ".DIGEST"
     if (std::optional<Algorithm> algorithm = ListAlgorithm(name))
         return algorithm;
     return OtherAlgorithm(name);
@@ -167,12 +254,12 @@ std::vector<Candidate> ChooseCandidates(const std::vector<std::string> &names, s
     return chosen;
 }
 
-std::vector<Expected> FindPublishedDigests(const std::string &path, const Limits &limits)
+std::vector<ChecksumList> ReadChecksumLists(const std::string &path, const Limits &limits)
 {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::vector<Expected> found;
+    std::vector<ChecksumList> found;
     if (fileName.empty())
         return found;
 
@@ -181,33 +268,42 @@ std::vector<Expected> FindPublishedDigests(const std::string &path, const Limits
     if (!listing.bComplete) {
         // A huge folder, or one that may not be listed: at least the names made from the
         // file's own name and the usual names, looked up directly.
-        std::vector<std::string> direct;
-        for (const Token &token : kTokens) {
-            direct.push_back(fileName + "." + std::string(token.text));
-            direct.push_back(fileName + "." + std::string(token.text) + "sum");
-            std::string upper(token.text);
-            std::transform(upper.begin(), upper.end(), upper.begin(),
-                           [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
-            direct.push_back(upper + "SUMS");
-            direct.push_back(std::string(token.text) + "sums");
-            direct.push_back(std::string(token.text) + "sum.txt");
-        }
-        direct.push_back("CHECKSUM");
-        direct.push_back("checksums.txt");
-        for (std::string &name : direct)
+        for (std::string &name : DirectNames(fileName))
             if (std::find(listing.names.begin(), listing.names.end(), name) == listing.names.end())
                 listing.names.push_back(std::move(name));
     }
-    for (const Candidate &candidate : ChooseCandidates(listing.names, fileName, limits.maxFiles)) {
-        const std::optional<std::string> contents =
-            sys::ReadSmallFile(folder + "/" + candidate.name, limits.maxBytes);
+    // The bound counts the checksum files read: a name looked up that is not there costs none.
+    for (const Candidate &candidate : ChooseCandidates(listing.names, fileName, listing.names.size())) {
+        if (found.size() == limits.maxFiles)
+            break;
+        std::optional<std::string> contents = sys::ReadSmallFile(folder + "/" + candidate.name, limits.maxBytes);
         if (!contents)
             continue;
-        const Digests digests = DigestsForFile(*contents, fileName, AlgorithmOfChecksumFile(candidate.name, fileName),
-                                               candidate.bNamedForFile);
-        for (const auto &[algorithm, digest] : digests)
-            found.emplace_back(Source::ChecksumFile, candidate.name, algorithm, digest);
+        found.push_back({candidate.name, candidate.bNamedForFile, std::move(*contents)});
     }
+    return found;
+}
+
+std::vector<Expected> ExpectedFromList(const ChecksumList &list, std::string_view text, const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::vector<Expected> found;
+    for (FileReference &reference : ReferencesForFile(text, fileName, path, AlgorithmOfChecksumFile(list.name, fileName),
+                                                      list.bNamedForFile)) {
+        Expected expected(Source::ChecksumFile, list.name, reference.algorithm, std::move(reference.digest));
+        expected.bByLength = reference.bByLength;
+        found.push_back(std::move(expected));
+    }
+    return found;
+}
+
+std::vector<Expected> FindPublishedDigests(const std::string &path, const Limits &limits)
+{
+    std::vector<Expected> found;
+    for (const ChecksumList &list : ReadChecksumLists(path, limits))
+        for (Expected &e : ExpectedFromList(list, list.contents, path))
+            found.push_back(std::move(e));
     return found;
 }
 

@@ -28,23 +28,42 @@ struct Candidate
 };
 
 // The checksum files among a folder's names, in the order they are read: those named for
-// the file ("<file name>.md5", ".md5sum", ".sha1", ".sha1sum", ".sha256", ".sha256sum",
-// ".sha512", ".sha512sum", the extension in any case), then the lists by their usual names
-// (MD5SUMS, md5sums, md5sum.txt and the same for SHA1, SHA256, SHA512, in any case), then
-// the others by name: "*.md5", "*.sha1", "*.sha256", "*.sha512", "*CHECKSUM*" and
-// "*checksums*.txt"; at most `maxFiles`.
+// the file ("<file name>.md5", ".md5sum", ".sha256.txt" and the same for sha1, sha256,
+// sha512 and b2, the extension in any case; ".DIGEST", ".DIGESTS", ".CHECKSUM",
+// ".digest.txt"), then the lists by their usual names (MD5SUMS, md5sums, md5sum.txt,
+// md5sums.txt, MD5 and the same for SHA1, SHA256, SHA512 and B2, in any case;
+// SHASUMS256.txt; "sha256sums-*.txt"; "CHECKSUM.SHA256-*"; "<product>_SHA256SUMS",
+// "<product>-sha256sum.txt"), then the others by name: "*.md5", "*.sha1", "*.sha256",
+// "*.sha512", "*.b2", "*CHECKSUM*" and "*checksums*.txt"; at most `maxFiles`.
 std::vector<Candidate> ChooseCandidates(const std::vector<std::string> &names, std::string_view fileName,
                                         std::size_t maxFiles);
 
 // The algorithm a checksum file's name says its untagged lines are in, if it says one:
-// "a.iso.sha256", "SHA256SUMS", "release.sha256" do, "CHECKSUM" and "checksums.txt" do not.
+// "a.iso.sha256", "SHA256SUMS", "b2sums.txt", "release.sha256" do, "CHECKSUM", "a.iso.DIGEST"
+// and "checksums.txt" do not.
 std::optional<Algorithm> AlgorithmOfChecksumFile(std::string_view name, std::string_view fileName);
 
 // The digests that checksum files beside the file at `path` give for it, in the order above,
-// and within one checksum file in the order of kAlgorithms. A checksum file that cannot be
-// read, is too large or says nothing clear of the file is passed over. When the folder cannot
-// be listed in full, the names made from the file's own name and the usual names are looked
-// up directly. Reads the disk: never on the window thread.
+// and within one checksum file in the order of kAllAlgorithms; `bByLength` where only the
+// digest's length named the algorithm. Lines naming `path` itself count; other paths never
+// do. A checksum file that cannot be read, is too large or says nothing clear of the file is
+// passed over; `maxFiles` counts those read. When the folder cannot be listed in full, the
+// names made from the file's own name and the usual names are looked up directly, in the
+// cases publishers write them. Reads the disk: never on the window thread.
 std::vector<Expected> FindPublishedDigests(const std::string &path, const Limits &limits = {});
+
+// A checksum file beside the file, as read.
+struct ChecksumList
+{
+    std::string name;
+    bool bNamedForFile = false;
+    std::string contents;
+};
+
+// The checksum files FindPublishedDigests reads, in its order, with their contents.
+std::vector<ChecksumList> ReadChecksumLists(const std::string &path, const Limits &limits = {});
+
+// What `text` (a list's contents, or the text its signature covers) gives for the file at `path`.
+std::vector<Expected> ExpectedFromList(const ChecksumList &list, std::string_view text, const std::string &path);
 
 } // namespace verify

@@ -33,4 +33,15 @@ struct AnyDigest
 };
 std::optional<AnyDigest> NormaliseAnyDigest(std::string_view text);
 
+// A digest written in groups as `gpg --print-md` writes it: groups of 2, 4 or 8 hex digits of
+// one size (MD5 in twos, SHA-1 in fours, the longer ones in eights), separated by blanks and
+// wrapped over lines, the group at `pos` first. The digits in lower case and where the last
+// group ends; none unless they make some algorithm's length.
+struct GroupedDigest
+{
+    std::string digest;
+    std::size_t end = 0;
+};
+std::optional<GroupedDigest> ReadGroupedDigest(std::string_view text, std::size_t pos);
+
 } // namespace verify

@@ -3,7 +3,9 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -120,15 +122,45 @@ void CClipboardReader::SetGiveUpAfter(std::chrono::milliseconds bound)
     g_giveUpMs.store(bound.count());
 }
 
+QString ChooseTextFormat(const QStringList &formats)
+{
+    for (const char *type : {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain"})
+        if (formats.contains(QLatin1String(type)))
+            return QLatin1String(type);
+    for (const QString &format : formats)
+        if (format.startsWith(QLatin1String("text/plain")))
+            return format;
+    return QString();
+}
+
 void CClipboardReader::Read(std::size_t maxChars, Done done)
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard->ownsClipboard() || !ReadOverX()) {
-        const QString text = clipboard->text();
-        done(std::size_t(text.size()) <= maxChars ? std::optional<QString>(text) : std::nullopt);
+        // One type asked for, one wait at most where the owner does not answer.
+        std::optional<QString> text;
+        if (const QMimeData *data = clipboard->mimeData()) {
+            const QString format = ChooseTextFormat(data->formats());
+            text = format.isEmpty() ? QString() : QString::fromUtf8(data->data(format));
+        }
+        done(text && std::size_t(text->size()) <= maxChars ? text : std::nullopt);
+        return;
+    }
+    if (m_nOpen > 0) {
+        // After the open request; a read that waited already is overtaken and never answered.
+        if (!m_next)
+            ++m_nPending;
+        m_next.emplace(maxChars, std::move(done));
         return;
     }
     ++m_nPending;
+    Ask(maxChars, std::move(done));
+}
+
+void CClipboardReader::Ask(std::size_t maxChars, Done done)
+{
+    ++m_nOpen;
+    m_nMostOpen = std::max(m_nMostOpen, m_nOpen);
     // UTF-8 takes up to three bytes for a character of the basic plane.
     const std::size_t maxBytes = maxChars * 3;
     const auto deadline = std::chrono::steady_clock::now() + GiveUpAfter();
@@ -141,14 +173,26 @@ void CClipboardReader::Read(std::size_t maxChars, Done done)
                 if (!reader)
                     return;
                 --reader->m_nPending;
+                --reader->m_nOpen;
                 std::optional<QString> text;
                 if (bytes) {
                     text = QString::fromUtf8(bytes->data(), qsizetype(bytes->size()));
                     if (std::size_t(text->size()) > maxChars)
                         text.reset();
                 }
+                // The read that waited goes first, so that one `done` asks for meanwhile waits.
+                reader->Answered();
                 done(std::move(text));
             },
             Qt::QueuedConnection);
     }).detach();
+}
+
+void CClipboardReader::Answered()
+{
+    if (m_nOpen > 0 || !m_next)
+        return;
+    std::pair<std::size_t, Done> next = std::move(*m_next);
+    m_next.reset();
+    Ask(next.first, std::move(next.second));
 }

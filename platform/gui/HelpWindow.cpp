@@ -2,13 +2,36 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace {
 QPointer<QDialog> g_window;
+
+// The page reads best at this size; a screen with less free room (a small one, or a
+// large scale) gets the window within its free area, frame and panels left clear.
+constexpr QSize kPreferred(720, 560);
+
+void FitToScreen(QWidget *window, QWidget *owner)
+{
+    QScreen *screen = owner ? owner->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QSize fit = kPreferred.boundedTo(free.size() * 0.9);
+    window->resize(fit);
+    // Centred on the free area, so that none of it lies beyond.
+    QRect placed(QPoint(), fit);
+    placed.moveCenter(free.center());
+    window->move(placed.topLeft());
 }
+
+} // namespace
 
 QWidget *ShowHelpWindow(QWidget *parent, const QUrl &url)
 {
@@ -27,7 +50,7 @@ QWidget *ShowHelpWindow(QWidget *parent, const QUrl &url)
         auto *layout = new QVBoxLayout(g_window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(browser);
-        g_window->resize(720, 560);
+        FitToScreen(g_window, owner);
     }
     auto *browser = g_window->findChild<QTextBrowser *>(QStringLiteral("helpBrowser"));
     browser->setSource(url);

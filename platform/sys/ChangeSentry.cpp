@@ -138,18 +138,29 @@ ChangeSentry::Outcome ChangeSentry::Check()
     return Outcome::Unchanged;
 }
 
+void ChangeSentry::Keep()
+{
+    if (m_leased)
+        KeepReadLease(m_fd);
+}
+
 ChangeSentry::Outcome ChangeSentry::CheckUnderLease(const struct stat &st)
 {
     // An intact lease means that no one opened the file for writing or cut it;
     // a write event then is a time stamp set by name.
-    if (ReadLeaseIntact(m_fd))
+    const LeaseState lease = ReadLeaseState(m_fd);
+    if (lease == LeaseState::Intact)
         return Outcome::Unchanged;
+    // A writer gone before the lease was had again has closed the file by now:
+    // its close is in the watch.
+    m_seen |= ReadWriteWatch(m_watch);
     if (m_seen.lost)
         return Outcome::BeingWritten;
     const bool changeTimeMoved = !Same(st.st_ctim, m_changed);
     // A writer's open succeeded if it closed the file since, or has it open
     // still: then the lease cannot be had again.
-    const bool writerCameBy = m_seen.writerClosed || HeldElsewhere(m_fd, ShareTest::ReadSharing);
+    const bool writerCameBy =
+        m_seen.writerClosed || (lease == LeaseState::Broken && HeldElsewhere(m_fd, ShareTest::ReadSharing));
     // A moved change time may hide writes through a mapping already gone, their time put back.
     if (writerCameBy && (m_seen.written || changeTimeMoved))
         return Outcome::BeingWritten;

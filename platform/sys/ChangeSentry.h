@@ -17,13 +17,18 @@
 // and its refused open still breaks the lease). Always: a size or modification
 // time that moved.
 //
+// A lease broken by an open that was refused (`touch`) is taken again at once,
+// and one broken by a writer once the writer has closed the file; the break
+// still counts, and what follows weighs whether a writer came by.
+//
 // Under the read lease every change of bytes needs either an open for writing
 // that succeeded (it broke the lease; its close raises an event, or it still
 // has the file open at the end) or a truncation by name (it breaks the lease
 // and opens nothing). So the bytes count as changed when a writer came by and a
 // write was seen or the change time moved (writes through a mapping since gone
 // may hide behind times put back), or a shared writable mapping is found; and a
-// write event that no writer explains is a time stamp set by name (`touch -m`),
+// write event that no writer explains is a time stamp set by name (`touch -m -d`
+// with the file's own modification time; a time that moved counts anyway),
 // unless a truncation could have left it: blocks freed, a hole where there was
 // none, or other bytes in the file's last stretch, the only part a cut leaves
 // without freeing a block. That holds only for a file without holes, on a file
@@ -53,6 +58,10 @@ class ChangeSentry
     // Starts watching `fd`, a read-only descriptor of a regular file that stays
     // open until End. BeingWritten when someone has the file open for writing.
     Outcome Begin(int fd);
+    // Takes a lease that was broken again where the kernel grants it now, so
+    // that the next refused open breaks it again rather than getting in; once
+    // for each view, and costs nothing while the lease holds.
+    void Keep();
     // Whether the bytes may have changed since Begin.
     Outcome Check();
     // Gives the lease back and ends the watch; before the descriptor is closed.

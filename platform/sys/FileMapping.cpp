@@ -1,6 +1,7 @@
 #include "platform/sys/FileMapping.h"
 
 #include "platform/sys/ChangeSentry.h"
+#include "platform/sys/FileKey.h"
 #include "platform/sys/LastError.h"
 #include "platform/sys/ReadAhead.h"
 #include "platform/sys/TestSeam.h"
@@ -46,6 +47,8 @@ struct MappingObject
 {
     int fd;
     std::uint64_t size;
+    // The open file's: the mapping is always closed before the file.
+    detail::ChangeSentry *sentry;
     std::unique_ptr<detail::ReadAhead> readAhead;
     bool readAheadTried = false;
 };
@@ -213,7 +216,7 @@ MappingObject *CreateFileMappingA(FileObject *file)
         SetLastErrorFromErrno(errno);
         return nullptr;
     }
-    MappingObject *mapping = new (std::nothrow) MappingObject{fd, std::uint64_t(st.st_size), nullptr};
+    MappingObject *mapping = new (std::nothrow) MappingObject{fd, std::uint64_t(st.st_size), &file->sentry, nullptr};
     if (!mapping) {
         close(fd);
         SetLastErrorFromErrno(ENOMEM);
@@ -271,6 +274,7 @@ const void *MapViewOfFile(MappingObject *mapping, std::uint32_t offsetHigh, std:
         view = mapped;
     }
     AddView({view, bytes, mapping, offset});
+    mapping->sentry->Keep();
     Succeeded(Call::MapViewOfFile);
     return view;
 }
@@ -295,8 +299,43 @@ bool UnmapViewOfFile(const void *view)
     return true;
 }
 
+namespace {
+
+thread_local std::optional<FileKey> *t_checkedKeyOut = nullptr;
+
+FileKey KeyOf(const struct stat &st)
+{
+    FileKey key;
+    key.device = std::uint64_t(st.st_dev);
+    key.inode = std::uint64_t(st.st_ino);
+    key.size = std::uint64_t(st.st_size);
+    key.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    key.changedNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return key;
+}
+
+} // namespace
+
+bool GetFileKey(const std::string &path, FileKey *key)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    *key = KeyOf(st);
+    return true;
+}
+
+void SetCheckedFileKeyOut(std::optional<FileKey> *key)
+{
+    t_checkedKeyOut = key;
+}
+
 bool CheckFileUnchanged(FileObject *file)
 {
+    // Beside the check, for a cache of digests: taken before it, the key names the bytes read
+    // when the check finds them unchanged. Only when someone asked.
+    struct stat keySt;
+    const bool keyed = t_checkedKeyOut && file && fstat(file->fd, &keySt) == 0;
     if (!Enter(Call::CheckFileUnchanged)) {
         FailWithSeamErrno();
         return false;
@@ -314,6 +353,10 @@ bool CheckFileUnchanged(FileObject *file)
     case detail::ChangeSentry::Outcome::Failed:
         SetLastErrorFromErrno(file->sentry.Error());
         return false;
+    }
+    if (keyed) {
+        *t_checkedKeyOut = KeyOf(keySt);
+        t_checkedKeyOut = nullptr;
     }
     Succeeded(Call::CheckFileUnchanged);
     return true;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <new>
-#include <sys/stat.h>
 
 #include <openssl/evp.h>
 
@@ -31,6 +30,13 @@ MessageDigest *MessageDigestBegin(const char *name)
     return digest;
 }
 
+bool MessageDigestAvailable(const char *name)
+{
+    EVP_MD *md = EVP_MD_fetch(nullptr, name, nullptr);
+    EVP_MD_free(md);
+    return md != nullptr;
+}
+
 bool MessageDigestUpdate(MessageDigest *digest, const void *data, std::size_t bytes)
 {
     return digest && EVP_DigestUpdate(digest->ctx, data, bytes) == 1;
@@ -57,18 +63,6 @@ void MessageDigestFree(MessageDigest *digest)
         return;
     EVP_MD_CTX_free(digest->ctx);
     delete digest;
-}
-
-bool GetFileKey(const std::string &path, FileKey *key)
-{
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return false;
-    key->device = std::uint64_t(st.st_dev);
-    key->inode = std::uint64_t(st.st_ino);
-    key->size = std::uint64_t(st.st_size);
-    key->modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return true;
 }
 
 } // namespace sys

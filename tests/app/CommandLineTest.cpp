@@ -74,15 +74,87 @@ TEST(CommandLine, OptionsDecideBeforeAnyWindow)
         {{"--version"}, CCommandLine::Action::Version, ""},
         {{"/tmp/a", "--version"}, CCommandLine::Action::Version, ""},
         {{"--bogus"}, CCommandLine::Action::Error, "--bogus"},
-        {{"-platform", "xcb"}, CCommandLine::Action::Error, "-platform"},
+        // Qt's options decide nothing: ours around them still do.
+        {{"-platform", "xcb", "--help"}, CCommandLine::Action::Help, ""},
+        {{"-style", "--version"}, CCommandLine::Action::Run, ""},
+        {{"-reverse", "--bogus"}, CCommandLine::Action::Error, "--bogus"},
+        {{"-platformx"}, CCommandLine::Action::Error, "-platformx"},
+        {{"-style-"}, CCommandLine::Action::Error, "-style-"},
+        {{"-platform=xcb"}, CCommandLine::Action::Error, "-platform=xcb"},
+        {{"-reverse=1"}, CCommandLine::Action::Error, "-reverse=1"},
+        {{"-qmljsdebugger"}, CCommandLine::Action::Error, "-qmljsdebugger"},
         // The first option decides.
         {{"--bogus", "--help"}, CCommandLine::Action::Error, "--bogus"},
         {{"--help", "--bogus"}, CCommandLine::Action::Help, ""},
+        // --check takes exactly one file; without one it is a usage error of its own.
+        {{"--check", "/tmp/a"}, CCommandLine::Action::Check, ""},
+        {{"-c", "--", "-a"}, CCommandLine::Action::Check, ""},
+        {{"--check"}, CCommandLine::Action::Error, ""},
+        {{"-c", "/tmp/a", "/tmp/b"}, CCommandLine::Action::Error, ""},
+        {{"/tmp/a", "--check"}, CCommandLine::Action::Error, "--check"},
+        {{"--check", "/tmp/a", "--bogus"}, CCommandLine::Action::Error, "--bogus"},
     };
     for (const Row &row : rows) {
         const CCommandLine commandLine = Parse(row.arguments);
         EXPECT_EQ(commandLine.action, row.action) << row.arguments.front();
         EXPECT_EQ(commandLine.strBadOption, row.badOption) << row.arguments.front();
+    }
+}
+
+TEST(CommandLine, QtOptionsGoToQtAndNeverBecomeFiles)
+{
+    using Strings = std::vector<std::string>;
+    struct Row
+    {
+        const char *what;
+        Strings arguments;
+        Strings qt;
+        Strings files;
+    };
+    const Row rows[] = {
+        {"a style", {"-style", "Fusion"}, {"-style", "Fusion"}, {}},
+        {"a style after =", {"-style=Fusion"}, {"-style=Fusion"}, {}},
+        {"two dashes, as Qt takes them too", {"--style", "Fusion", "--reverse"}, {"--style", "Fusion", "--reverse"}, {}},
+        {"beside files, in their order",
+         {"a.iso", "-platform", "xcb", "b.iso", "-reverse"},
+         {"-platform", "xcb", "-reverse"},
+         {kCwd + "/a.iso", kCwd + "/b.iso"}},
+        {"a value that starts with a dash is still the value", {"-qwindowtitle", "-x"}, {"-qwindowtitle", "-x"}, {}},
+        {"a value that names a file is still the value", {"-stylesheet", "a.qss"}, {"-stylesheet", "a.qss"}, {}},
+        {"every option that takes a value",
+         {"-platformpluginpath", "/p", "-platformtheme", "gtk3", "-plugin", "evdevtouch", "-qwindowgeometry",
+          "400x300+10+10", "-qwindowicon", "i.png", "-session", "s1", "-display", ":1", "-geometry", "1x1",
+          "-title", "t", "-icon", "i", "-name", "n", "-visual", "0x21"},
+         {"-platformpluginpath", "/p", "-platformtheme", "gtk3", "-plugin", "evdevtouch", "-qwindowgeometry",
+          "400x300+10+10", "-qwindowicon", "i.png", "-session", "s1", "-display", ":1", "-geometry", "1x1",
+          "-title", "t", "-icon", "i", "-name", "n", "-visual", "0x21"},
+         {}},
+        {"every option alone",
+         {"-reverse", "-widgetcount", "-testability", "-nograb", "-dograb", "-qmljsdebugger=port:3768"},
+         {"-reverse", "-widgetcount", "-testability", "-nograb", "-dograb", "-qmljsdebugger=port:3768"},
+         {}},
+        {"after --, a Qt option is a file", {"--", "-reverse", "-style", "x"}, {},
+         {kCwd + "/-reverse", kCwd + "/-style", kCwd + "/x"}},
+    };
+    for (const Row &row : rows) {
+        const CCommandLine commandLine = Parse(row.arguments);
+        EXPECT_EQ(commandLine.action, CCommandLine::Action::Run) << row.what;
+        EXPECT_EQ(commandLine.qtArguments, row.qt) << row.what;
+        EXPECT_EQ(commandLine.files, row.files) << row.what;
+    }
+}
+
+TEST(CommandLine, AQtOptionWithoutItsValueIsAnError)
+{
+    for (const char *option : {"-platform", "-style", "--display", "-stylesheet", "-qwindowgeometry"}) {
+        const CCommandLine commandLine = Parse({"a.iso", option});
+        EXPECT_EQ(commandLine.action, CCommandLine::Action::Error) << option;
+        EXPECT_TRUE(commandLine.bMissingValue) << option;
+        EXPECT_EQ(commandLine.strBadOption, option);
+        const std::string error = CommandLineError(commandLine);
+        EXPECT_NE(error.find(std::string("\xE2\x80\x9C") + option + "\xE2\x80\x9D"), std::string::npos) << error;
+        EXPECT_EQ(error, CommandLineError(Parse({option}))) << "the same words wherever it stands";
+        EXPECT_NE(error, CommandLineError(Parse({std::string(option) + "x"}))) << "not the unknown option's words";
     }
 }
 

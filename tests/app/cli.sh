@@ -7,6 +7,8 @@ prog=$1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 out=$(mktemp) err=$(mktemp)
+# gpg's answer in --check must not depend on how loaded the machine is.
+export SUMVERA_SIGNATURE_TIMEOUT_MS=120000
 trap 'rm -f "$out" "$err"' EXIT
 
 # No display of any kind: a window would fail to start and say so on standard error.
@@ -40,6 +42,12 @@ done <<'ROWS'
 --frobnicate|2|err|“--frobnicate”
 -x somefile|2|err|“-x”
 somefile --bogus|2|err|“--bogus”
+-style Fusion --help|0|out|Usage: sumvera
+-platform xcb -reverse --version|0|out|Sumvera 1.0
+--style=Fusion -h|0|out|--version
+-reverse --bogus|2|err|“--bogus”
+-platformx|2|err|“-platformx”
+somefile -style|2|err|“-style”
 ROWS
 
 # The terminal texts speak the window's language where the user's language settings choose
@@ -85,6 +93,9 @@ C.UTF-8|||1|err|sumvera: cannot reach a display
 C.UTF-8|DISPLAY=:$free_display|$0|1|err|sumvera: cannot reach a display
 zh_CN.UTF-8|DISPLAY=:$free_display|$0|1|err|sumvera：无法连接到图形显示
 C.UTF-8|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=sumvera-nowhere|$0|1|err|sumvera: cannot reach a display
+C.UTF-8||-style|2|err|sumvera: option “-style” requires an argument
+zh_CN.UTF-8||$0 -platform|2|err|sumvera：选项“-platform”需要一个值
+C.UTF-8|QT_QPA_PLATFORM=offscreen|-platform sumvera-nowhere $0|1|err|sumvera: cannot reach a display
 ROWS
 
 # A write that fails is no success.
@@ -93,6 +104,84 @@ if [ -w /dev/full ]; then
   rc=$?
   [ "$rc" -ne 0 ] || fail "--help into a full device reported success"
 fi
+
+# --check: the lists beside the file and their signatures, with keys made here. HOME and
+# GNUPGHOME are folders of the test's own; the keyring must come out exactly as it went in.
+if [ -n "${SUMVERA_SANITIZED:-}" ]; then
+  # --check forks its multithreaded process and runs GPGME in the child without an exec; under
+  # the address sanitizer's allocator that child can deadlock. The normal build runs these rows.
+  echo "cli: --check rows not run under the sanitizer"
+  [ $failures -eq 0 ] && { echo "cli: all rows passed"; exit 0; }
+  echo "cli: $failures failed"
+  exit 1
+fi
+work=$(mktemp -d)
+user=$work/user publisher=$work/publisher
+mkdir -m 700 "$user" "$publisher"
+gpgq() { gpg --homedir "$1" --batch --yes --quiet --pinentry-mode loopback --passphrase '' "${@:2}" 2>/dev/null; }
+trap 'gpgconf --homedir "$user" --kill all; gpgconf --homedir "$publisher" --kill all; rm -rf "$work" "$out" "$err"' EXIT
+gpgq "$user" --quick-gen-key 'Own Key <own@example.org>' ed25519 sign never
+gpgq "$publisher" --quick-gen-key 'Publisher <release@example.org>' ed25519 sign never
+gpgq "$publisher" --quick-gen-key 'Stranger <stranger@example.org>' ed25519 sign never
+gpgq "$publisher" --armor --export release@example.org | gpgq "$user" --import
+own=$(gpg --homedir "$user" --with-colons --list-keys own@example.org 2>/dev/null | awk -F: '/^fpr/ {print $10; exit}')
+snapshot() { (cd "$user" && find . -type f ! -name 'S.*' -print0 | sort -z | xargs -0 sha256sum; find . | sort); }
+before=$(snapshot)
+dir=$work/files
+# case name: builds $dir afresh
+setup() {
+  rm -rf "$dir" && mkdir "$dir" && cd "$dir" || return
+  printf 'the download\n' >a.iso
+  sha256sum a.iso >SHA256SUMS
+  case $1 in
+  unsigned) ;;
+  valid) gpgq "$user" -u own@example.org --detach-sign SHA256SUMS ;;
+  armoured-uncertified) gpgq "$publisher" -u release@example.org --armor -o SHA256SUMS.asc --detach-sign SHA256SUMS ;;
+  unknown-key) gpgq "$publisher" -u stranger@example.org -o SHA256SUMS.gpg --detach-sign SHA256SUMS ;;
+  edited) gpgq "$user" -u own@example.org --detach-sign SHA256SUMS && echo '# a note' >>SHA256SUMS ;;
+  clear-swapped)
+    gpgq "$user" -u own@example.org --clearsign SHA256SUMS &&
+      sed -i "s/^[0-9a-f]\{64\}  a.iso\$/$(printf '%064d' 0)  a.iso/" SHA256SUMS.asc &&
+      mv SHA256SUMS.asc SHA256SUMS ;;
+  clear-valid) gpgq "$user" -u own@example.org --clearsign SHA256SUMS && mv SHA256SUMS.asc SHA256SUMS ;;
+  file-altered) rm SHA256SUMS && gpgq "$user" -u own@example.org --detach-sign a.iso && echo more >>a.iso ;;
+  file-valid) rm SHA256SUMS && gpgq "$user" -u own@example.org --detach-sign a.iso ;;
+  mismatch) printf '%064d  a.iso\n' 0 >SHA256SUMS ;;
+  not-openpgp) printf 'untrusted comment: signify signature\nRWQf6LRCGA9i5==\n' >SHA256SUMS.sig ;;
+  nothing) rm SHA256SUMS ;;
+  esac
+  cd - >/dev/null || return
+}
+# case | status | where the text goes | a piece of it
+while IFS='|' read -r name status stream piece; do
+  setup "$name"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 HOME="$work" GNUPGHOME="$user" \
+    timeout 120 "$prog" --check "$dir/a.iso" >"$out" 2>"$err"
+  check "--check, $name" $? "$status" "$stream" "${piece//@OWN@/$own}"
+done <<'ROWS'
+unsigned|0|out|OK: a.iso matches the SHA-256 digest in SHA256SUMS
+valid|0|out|GOOD SIGNATURE: SHA256SUMS.sig (over SHA256SUMS) by Own Key <own@example.org>, certified key, fingerprint @OWN@
+armoured-uncertified|0|out|GOOD SIGNATURE, KEY NOT CERTIFIED: SHA256SUMS.asc
+unknown-key|0|out|KEY NOT IN YOUR KEYRING: SHA256SUMS.gpg (over SHA256SUMS)
+edited|1|out|BAD SIGNATURE: SHA256SUMS.sig (over SHA256SUMS)
+clear-swapped|1|out|BAD SIGNATURE: SHA256SUMS (over SHA256SUMS)
+clear-valid|0|out|GOOD SIGNATURE: SHA256SUMS (over SHA256SUMS) by Own Key
+file-altered|1|out|BAD SIGNATURE: a.iso.sig (over a.iso)
+file-valid|0|out|GOOD SIGNATURE: a.iso.sig (over a.iso)
+mismatch|1|out|MISMATCH: a.iso does not match the SHA-256 digest in SHA256SUMS
+not-openpgp|0|out|OK: a.iso matches
+nothing|3|err|sumvera: nothing beside
+ROWS
+setup unsigned
+env LC_ALL=C.UTF-8 "$prog" -c "$dir/missing.iso" >"$out" 2>"$err"
+check "--check, no such file: the window's words" $? 4 err "没有找到您指定的文件"
+env LC_ALL=zh_CN.UTF-8 "$prog" --check >"$out" 2>"$err"
+check "--check without a file" $? 2 err "sumvera：--check 需要一个文件"
+env LC_ALL=zh_CN.UTF-8 HOME="$work" GNUPGHOME="$user" "$prog" -c "$dir/a.iso" >"$out" 2>"$err"
+check "--check in Chinese" $? 0 out "相符：a.iso 与 SHA256SUMS 中的 SHA-256 记录相符"
+grep -q 'SIGNATURE' "$out" && fail "--check, not-openpgp or unsigned: a signature line where there is none"
+[ "$(snapshot)" = "$before" ] || fail "--check changed the keyring"
+[ -e "$work/.gnupg" ] && fail "--check made a ~/.gnupg"
 
 if [ $failures -ne 0 ]; then
   echo "cli: $failures failed"

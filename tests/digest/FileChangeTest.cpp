@@ -15,6 +15,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <tuple>
 #include <unistd.h>
@@ -236,6 +237,70 @@ int WriteThroughAMappingAndLeave(void *t)
     return ok ? 0 : 1;
 }
 
+// What backup tools and indexers do again and again: only metadata, and the
+// refused opens of the real `touch -a`, each of which breaks the lease.
+void Pause(long milliseconds)
+{
+    timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+bool TouchAccessTimeToTheEnd(const Target &target)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(RunTouch(target, "-a", nullptr));
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+int TouchTwiceApart(void *t)
+{
+    const Target &target = *static_cast<Target *>(t);
+    if (!TouchAccessTimeToTheEnd(target))
+        return 1;
+    Pause(300);
+    return TouchAccessTimeToTheEnd(target) ? 0 : 1;
+}
+int ModeTouchAndLinkInALoop(void *t)
+{
+    const Target &target = *static_cast<Target *>(t);
+    for (int round = 0; round < 8; ++round) {
+        if (chmod(target.file.c_str(), round % 2 ? 0640 : 0644) != 0 || !TouchAccessTimeToTheEnd(target) ||
+            link(target.file.c_str(), target.link.c_str()) != 0 || unlink(target.link.c_str()) != 0)
+            return 1;
+        Pause(40);
+    }
+    return 0;
+}
+int TouchTwiceThenWriteSameByte(void *t)
+{
+    return TouchTwiceApart(t) == 0 ? WriteSameByteInPlaceAndRestoreTimes(t) : 1;
+}
+// 0 when an open for writing without blocking is refused, as under a lease.
+int OpenWithoutBlockingRefused(void *t)
+{
+    const int fd = open(static_cast<Target *>(t)->file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == EWOULDBLOCK ? 0 : 1;
+    close(fd);
+    return 2;
+}
+
+pid_t StartInChild(int (*fn)(void *), void *arg)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(fn(arg));
+    return pid;
+}
+int WaitForChild(pid_t pid)
+{
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 // Whether blocks freed by a cut stay freed while the engine reads the file: not
 // where a read through a mapping fills a hole again (a file system in memory);
 // there a lone write event voids the digest even under the lease.
@@ -379,6 +444,53 @@ TEST_P(FileChange, MetadataChangesKeepTheDigestContentChangesVoidIt)
         // A writer waits only until we give the lease back, never for the
         // kernel to take it from us.
         EXPECT_LT(seconds, breakSeconds / 2.0) << row.what;
+    }
+}
+
+TEST_P(FileChange, ALeaseBrokenByRefusedOpensIsTakenAgainThroughALongDigest)
+{
+    // Each refused open breaks the lease. Unless it is taken again at once,
+    // the next open gets in, and a writer that wrote nothing cannot be told
+    // from one whose writes the times hide.
+    if (std::get<0>(GetParam()))
+        GTEST_SKIP() << "no lease here: the scan and the watch have nothing to take again";
+    // A file this large is always mapped ahead; each view is minutes under load when mapped plainly.
+    if (std::get<1>(GetParam()) != ReadAhead::Always)
+        GTEST_SKIP() << "a large file is mapped ahead";
+    const std::uint64_t size = std::uint64_t(3) << 29; // 1.5 GiB, sparse past its first views
+    const unsigned views = unsigned(size / G);
+    testfiles::MakeSparseFile(m_target.file, size);
+    testfiles::WriteAt(m_target.file, 0, m_target.bytes);
+    const std::string original = testfiles::Md5HexOfFile(m_target.file);
+    struct Row
+    {
+        const char *what;
+        int (*change)(void *);
+        bool keeps;
+    };
+    const Row rows[] = {
+        {"touch -a twice, 0.3 s apart", TouchTwiceApart, true},
+        {"chmod, touch -a, a hard link added and removed, eight times over", ModeTouchAndLinkInALoop, true},
+        // The write comes after the lease was taken again twice: its open breaks it once more.
+        {"touch -a twice, then a byte written over with its own value, time stamps put back",
+         TouchTwiceThenWriteSameByte, false},
+    };
+    for (const Row &row : rows) {
+        pid_t child = -1;
+        int changed = -1, refused = -1;
+        // The changes run beside the digest from its first view; it waits for
+        // them before its last two, so all of them fall inside it.
+        sys::seam::OnCall(Call::MapViewOfFile, 1, [&] { child = StartInChild(row.change, &m_target); });
+        sys::seam::OnCall(Call::MapViewOfFile, views - 1, [&] { changed = WaitForChild(child); });
+        sys::seam::OnCall(Call::MapViewOfFile, views,
+                          [&] { refused = testfiles::RunInChild(OpenWithoutBlockingRefused, &m_target); });
+        const std::string result = Digest();
+        sys::seam::Reset();
+        sys::seam::SetLeasesRefused(std::get<0>(GetParam()));
+        sys::seam::SetReadAhead(std::get<1>(GetParam()));
+        ASSERT_EQ(changed, 0) << row.what;
+        EXPECT_EQ(result, row.keeps ? original : kBeingWritten) << row.what;
+        EXPECT_EQ(refused, 0) << row.what << ": the lease was not taken again, the next open got in";
     }
 }
 

@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const CCommandLine parsed = ParseCommandLine(int(arguments.size()), argv.data());
     Require(parsed.files.size() < arguments.size());
     if (parsed.action == CCommandLine::Action::Error) {
-        Require(parsed.strBadOption.size() > 1 && parsed.strBadOption.front() == '-');
+        // An option not understood, or none where --check lacks its one file.
+        Require(parsed.strBadOption.empty() ||
+                (parsed.strBadOption.size() > 1 && parsed.strBadOption.front() == '-'));
         Require(!CommandLineError(parsed).empty());
     } else {
         Require(parsed.strBadOption.empty());

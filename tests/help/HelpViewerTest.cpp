@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -159,6 +160,28 @@ TEST_F(HelpViewerTest, ViewerThatDoesNotStartShowsThePageInAWindowOfItsOwn)
     EXPECT_EQ(ShownHelp(m_opened[1]), browser);
     EXPECT_GT(browser->verticalScrollBar()->value(), top);
     browser->window()->close();
+}
+
+TEST_F(HelpViewerTest, TheWindowOfItsOwnFitsTheScreensFreeArea)
+{
+    // Run at scale 1 and again at scale 2 (help.window.scale2), where the screen's free
+    // area is smaller than the page's own size.
+    m_viewerStarts = false;
+    m_window.show();
+    EXPECT_TRUE(WinHelp(&m_window, kMainContext));
+    ASSERT_EQ(m_opened.size(), 1);
+    QTextBrowser *browser = ShownHelp(m_opened[0]);
+    ASSERT_NE(browser, nullptr);
+    QWidget *window = browser->window();
+    const QRect free = window->screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(window->frameGeometry()))
+        << "window " << window->frameGeometry().width() << "x" << window->frameGeometry().height() << "+"
+        << window->frameGeometry().x() << "+" << window->frameGeometry().y() << ", free area "
+        << free.width() << "x" << free.height() << "+" << free.x() << "+" << free.y();
+    // Where there is room, the page keeps the size it reads best at.
+    if (free.width() * 9 / 10 >= 720 && free.height() * 9 / 10 >= 560)
+        EXPECT_EQ(window->size(), QSize(720, 560));
+    window->close();
 }
 
 // The real viewer, with no xdg-open to start it (and none at all on the offscreen platform).

@@ -75,7 +75,20 @@ fi
 # The entry takes one file, is offered for every kind of file, and names the installed icon.
 entry="$prefix/share/applications/sumvera.desktop"
 grep -qx 'Exec=sumvera %f' "$entry" || fail "Exec is not 'sumvera %f'"
-grep -qx 'MimeType=application/octet-stream;' "$entry" || fail "MimeType does not offer every file"
+# Offered for every file, and by name for what people download and check: each name one
+# that this machine's shared-mime-info knows, as a type or an alias.
+types=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sed '/^$/d')
+for wanted in application/octet-stream application/x-raw-disk-image application/zip application/gzip \
+  application/x-xz application/x-7z-compressed application/vnd.debian.binary-package application/x-rpm \
+  application/x-executable application/x-ms-dos-executable; do
+  grep -qx "$wanted" <<<"$types" || fail "MimeType lacks $wanted"
+done
+mime_db=/usr/share/mime/packages/freedesktop.org.xml
+if [ -f "$mime_db" ]; then
+  while IFS= read -r type; do
+    grep -qE "<(mime-type|alias) type=\"$type\"" "$mime_db" || fail "MimeType names $type, which shared-mime-info does not know"
+  done <<<"$types"
+fi
 grep -qx 'Icon=sumvera' "$entry" || fail "Icon is not 'sumvera'"
 
 # The service menu: a KDE service (no freedesktop validator knows the type), checked by hand:
@@ -83,7 +96,8 @@ grep -qx 'Icon=sumvera' "$entry" || fail "Icon is not 'sumvera'"
 menu="$prefix/share/kio/servicemenus/sumvera-md5.desktop"
 key() { awk -F= -v group="[$2]" -v key="$3" '/^\[/ { in_group = ($0 == group) } in_group && $1 == key { sub(/^[^=]*=/, ""); print; exit }' "$1"; }
 [ "$(key "$menu" 'Desktop Entry' Type)" = Service ] || fail "service menu: Type is not Service"
-[ "$(key "$menu" 'Desktop Entry' MimeType)" = 'application/octet-stream;' ] || fail "service menu: not offered for every file"
+[ "$(key "$menu" 'Desktop Entry' MimeType)" = "$(key "$entry" 'Desktop Entry' MimeType)" ] ||
+  fail "service menu: not offered for the desktop entry's types"
 action=$(key "$menu" 'Desktop Entry' Actions); action=${action%;}
 [ -n "$action" ] && [ "${action#*;}" = "$action" ] || fail "service menu: not exactly one action ('$action')"
 [ "$(key "$menu" "Desktop Action $action" Exec)" = 'sumvera %f' ] || fail "service menu: Exec is not 'sumvera %f'"
@@ -102,6 +116,58 @@ done
 meta="$prefix/share/metainfo/$app_id.metainfo.xml"
 grep -q "<launchable type=\"desktop-id\">sumvera.desktop</launchable>" "$meta" || fail "metainfo does not launch sumvera.desktop"
 grep -q "<binary>sumvera</binary>" "$meta" || fail "metainfo does not provide the sumvera binary"
+
+# Open With, as GIO answers it (what `gio mime` and `xdg-mime query default` show), in a
+# desktop of its own: another application handles some of the types and is their default,
+# as a desktop's defaults list or the user's choice names it. Installing Sumvera beside it
+# offers Sumvera for every type it lists and leaves every default as it was.
+if command -v gio >/dev/null && command -v update-desktop-database >/dev/null; then
+  desk=$(mktemp -d)
+  mkdir -p "$desk/system/applications" "$desk/config" "$desk/home"
+  # Some only through a parent type: .iso, .tar.gz and AppImages are of subtypes that
+  # Sumvera is offered for through their parents (it lists no subtype of a type it lists),
+  # so a handler of the parent stays theirs.
+  handled=(application/zip application/x-raw-disk-image application/gzip application/x-xz
+    application/vnd.debian.binary-package application/x-ms-dos-executable application/x-executable)
+  subtypes=(application/x-cd-image application/x-iso9660-image application/x-compressed-tar
+    application/x-xz-compressed-tar application/vnd.appimage application/x-iso9660-appimage
+    application/x-java-archive application/vnd.android.package-archive)
+  { echo '[Desktop Entry]'; echo 'Type=Application'; echo 'Name=Other'; echo 'Exec=true %f'
+    echo "MimeType=$(printf '%s;' "${handled[@]}")"; } >"$desk/system/applications/zzz-other.desktop"
+  { echo '[Default Applications]'; for type in "${handled[@]}"; do echo "$type=zzz-other.desktop"; done; } \
+    >"$desk/config/mimeapps.list"
+  update-desktop-database "$desk/system/applications"
+  # GIO offers only what it finds on the path.
+  mkdir -p "$desk/bin" && printf '#!/bin/sh\n' >"$desk/bin/sumvera" && chmod +x "$desk/bin/sumvera"
+  gio_mime() {
+    env PATH="$desk/bin:$PATH" XDG_DATA_HOME="$desk/home" XDG_CONFIG_HOME="$desk/config" XDG_DATA_DIRS="$1:/usr/share" \
+      gio mime "$2" 2>&1
+  }
+  default_of() { gio_mime "$1" "$2" | sed -n 's/^Default application for “[^”]*”: //p'; }
+  declare -A before
+  for type in $types "${subtypes[@]}"; do before[$type]=$(default_of "$desk/system" "$type"); done
+  # Installed where it is looked for first, as /usr/local/share comes before /usr/share.
+  cp -r "$prefix/share/applications" "$desk/sumvera-applications"
+  mkdir -p "$desk/installed" && mv "$desk/sumvera-applications" "$desk/installed/applications"
+  update-desktop-database "$desk/installed/applications"
+  for type in $types "${subtypes[@]}"; do
+    after=$(default_of "$desk/installed:$desk/system" "$type")
+    if [ -n "${before[$type]}" ] && [ "$after" != "${before[$type]}" ]; then
+      fail "installing took $type over: its default was ${before[$type]}, now '$after'"
+    fi
+    offered=$(gio_mime "$desk/installed:$desk/system" "$type")
+    grep -qx $'\tsumvera.desktop' <<<"$offered" ||
+      fail "Open With does not offer Sumvera for $type: $(tr '\n\t' '  ' <<<"$offered")"
+  done
+  for type in "${handled[@]}"; do
+    [ "${before[$type]:-}" = zzz-other.desktop ] || [ "$(default_of "$desk/system" "$type")" = zzz-other.desktop ] ||
+      fail "the other application is not the default for $type: the check above sees nothing"
+  done
+  echo "gio: Sumvera offered for $(wc -w <<<"$types") types; defaults kept"
+  rm -rf "$desk"
+else
+  echo "gio or update-desktop-database is not installed: Open With not checked"
+fi
 
 # Validators: any complaint, even a hint, is a failure.
 out=$(desktop-file-validate "$entry" 2>&1); rc=$?

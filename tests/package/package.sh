@@ -43,9 +43,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 description=$(field Description)
 [ -n "$(head -n1 <<<"$description")" ] && [ "$(wc -l <<<"$description")" -gt 2 ] ||
   fail "Description lacks a summary or a long description"
-# Depends computed from the program's libraries: the C library, Qt's widgets and OpenSSL.
+# Depends computed from the program's libraries: the C library, Qt's widgets, OpenSSL and
+# GPGME; and gnupg, which GPGME runs.
 depends=$(field Depends)
-for library in 'libc6 (>=' 'libqt6widgets6' 'libqt6dbus6' 'libssl3' 'libstdc++6'; do
+for library in 'libc6 (>=' 'libqt6widgets6' 'libqt6dbus6' 'libssl3' 'libstdc++6' 'libgpgme11' 'gnupg'; do
   grep -qF -- "$library" <<<"$depends" || fail "Depends lacks $library: '$depends'"
 done
 
@@ -115,6 +116,21 @@ if command -v lintian >/dev/null; then
   [ $rc -eq 0 ] || fail "lintian reports errors"
 else
   echo "lintian is not installed (tools/setup.sh installs it): not run"
+fi
+
+# The package's own build (README's command) builds the program and its data only: its
+# build system has no test program, benchmark or picture generator to build, while the
+# build the tests run in has them.
+programs() { cmake --build "$1" --target help | sed -n 's/^\.\.\. //p' | grep -E '_tests$|-bench$|-gen$'; }
+if cmake -S "$src" -B "$work/package-build" -DSUMVERA_BUILD_TESTS=OFF >"$work/configure.log" 2>&1; then
+  built=$(programs "$work/package-build")
+  [ -z "$built" ] || fail "the package build would build test programs: $(tr '\n' ' ' <<<"$built")"
+  targets=$(cmake --build "$work/package-build" --target help)
+  grep -qx '\.\.\. package' <<<"$targets" || fail "the package build has no package target"
+  [ -n "$(programs "$build")" ] || fail "the tests' build lists no test program: the check above sees nothing"
+else
+  cat "$work/configure.log"
+  fail "the package build does not configure"
 fi
 
 if [ $failures -ne 0 ]; then

@@ -7,6 +7,12 @@
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <csignal>
+#include <memory>
+#include <vector>
 #include <QToolTip>
 
 namespace {
@@ -41,7 +47,10 @@ class EventLog
                                  [&](const auto &e) { return e.first == object && e.second == type; }));
     }
     void Clear() { m_events.clear(); }
-    static bool Works() { return QAccessible::isActive(); }
+    // Whether events reach a handler at all: only once a platform bridge is active, which on
+    // X happens when the AT-SPI bus has answered (asynchronously).
+    static bool Works() { return QTest::qWaitFor([] { return QAccessible::isActive(); }, NeedsBridge() ? 60000 : 0); }
+    static bool NeedsBridge() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
   private:
     static inline EventLog *s_log = nullptr;
@@ -49,18 +58,59 @@ class EventLog
     std::vector<std::pair<QObject *, QAccessible::Event>> m_events;
 };
 
+// Copies as another program would: on X through xclip, which owns the copy until the next;
+// elsewhere the platform keeps the clipboard in this process. Waits until the window has
+// heard and read each copy.
+class OtherProgram
+{
+  public:
+    explicit OtherProgram(const CVerdictWatch &watch) : m_watch(watch) {}
+    ~OtherProgram()
+    {
+        for (const std::unique_ptr<QProcess> &owner : m_owners)
+            if (owner->state() != QProcess::NotRunning) {
+                ::kill(pid_t(owner->processId()), SIGKILL);
+                owner->waitForFinished(30000);
+            }
+    }
+    void Copy(const QString &text)
+    {
+        QSignalSpy changed(QApplication::clipboard(), &QClipboard::dataChanged);
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            m_owners.push_back(std::make_unique<QProcess>());
+            QProcess *owner = m_owners.back().get();
+            owner->start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
+            EXPECT_TRUE(owner->waitForStarted(30000));
+            owner->write(text.toUtf8());
+            owner->closeWriteChannel();
+        } else {
+            QApplication::clipboard()->setText(text);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 30000)) << "the copy was not heard";
+        // Set against the result still shown first: a calculation that cut that read short
+        // would leave the copy unproven for the next file.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return m_watch.PendingClipboardReads() == 0 && !m_watch.IsReadingAgain(); }, 60000));
+        QCoreApplication::processEvents();
+    }
+
+  private:
+    const CVerdictWatch &m_watch;
+    std::vector<std::unique_ptr<QProcess>> m_owners;
+};
+
 QMenu *OpenMenu(QLineEdit *box)
 {
     QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(4, 4), box->mapToGlobal(QPoint(4, 4)));
     QApplication::sendEvent(box, &menu);
     QMenu *shown = nullptr;
-    QTest::qWaitFor(
+    const bool opened = QTest::qWaitFor(
         [&] {
             shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             return shown != nullptr;
         },
         30000);
-    return shown;
+    return opened ? shown : nullptr;
 }
 
 } // namespace
@@ -68,7 +118,8 @@ QMenu *OpenMenu(QLineEdit *box)
 TEST_F(VerdictTest, KeyboardFocusShowsTheVerdictsWordsBelowTheBox)
 {
     const QByteArray data("not what was published");
-    QApplication::clipboard()->setText(QStringLiteral("MD5: %1\n").arg(QString::fromLatin1(kOther)));
+    OtherProgram copier(dlg->GetVerdictWatch());
+    copier.Copy(QStringLiteral("MD5: %1\n").arg(QString::fromLatin1(kOther)));
     Calculate(MakeFile("mismatch.bin", data));
     ASSERT_EQ(Seen(), Look::Mismatch);
     const QString words = Result()->toolTip();
@@ -102,6 +153,7 @@ TEST_F(VerdictTest, KeyboardFocusShowsTheVerdictsWordsBelowTheBox)
 
     // The tip never covers the box's text, from focus or from the pointer.
     QToolTip::hideText();
+    Button(IDOK)->setFocus(Qt::OtherFocusReason);
     Result()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 30000));
     QWidget *tip = nullptr;
@@ -130,8 +182,9 @@ TEST_F(VerdictTest, AMismatchNamesTheExpectedAndTheFilesOwnDigest)
         {"md5", "MD5: %1", kOther, Md5(data), "MD5"},
         {"sha256", "SHA256 (f.iso) = %1", other, sha256, "SHA-256"},
     };
+    OtherProgram copier(dlg->GetVerdictWatch());
     for (const Row &row : rows) {
-        QApplication::clipboard()->setText(QString::fromLatin1(row.clipboard).arg(QString::fromStdString(row.expected)));
+        copier.Copy(QString::fromLatin1(row.clipboard).arg(QString::fromStdString(row.expected)));
         ASSERT_FALSE(Folder(row.name).empty());
         Calculate(MakeFile(QStringLiteral("%1/f.iso").arg(row.name), data));
         ASSERT_EQ(Seen(), Look::Mismatch) << row.name;
@@ -149,7 +202,8 @@ TEST_F(VerdictTest, TheMenuCopiesEachDigestComputed)
 {
     const QByteArray data("copy me whole");
     const std::string sha256 = Sha256(data);
-    QApplication::clipboard()->setText(QStringLiteral("SHA256 (f.iso) = %1").arg(QString::fromStdString(sha256)));
+    OtherProgram copier(dlg->GetVerdictWatch());
+    copier.Copy(QStringLiteral("SHA256 (f.iso) = %1").arg(QString::fromStdString(sha256)));
     Calculate(MakeFile("f.iso", data));
     ASSERT_EQ(Seen(), Look::Match);
 
@@ -212,7 +266,8 @@ TEST_F(VerdictTest, WhatArrivesInTheBoxIsToldToScreenReadersWithoutMovingTheFocu
     if (!EventLog::Works())
         GTEST_SKIP() << "no accessibility bridge on this platform (run on X by ui.access.xcb)";
     const QByteArray data("said aloud");
-    QApplication::clipboard()->setText(QString::fromStdString(Md5(data)));
+    OtherProgram copier(dlg->GetVerdictWatch());
+    copier.Copy(QString::fromStdString(Md5(data)));
     Calculate(MakeFile("said.bin", data));
     ASSERT_EQ(Seen(), Look::Match);
     EXPECT_GE(log.Count(Result(), QAccessible::ValueChanged), 1) << "the digest";

@@ -4,8 +4,10 @@
 
 #include "platform/sys/MessageDigest.h"
 #include "tests/platform/TestFiles.h"
+#include "verify/Digest.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,7 +15,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -175,33 +179,35 @@ TEST_F(ClipboardVerdictTest, AnOldCopyMayConfirmAMatchButNeverTurnsAnotherFileRe
     const QByteArray a("file a"), b("file b"), c("file c");
     const std::string fileA = MakeFile("a.bin", a), fileB = MakeFile("b.bin", b), fileC = MakeFile("c.bin", c);
     const QString digestB = QString::fromStdString(Md5(b));
+    const QString notCounted = Words(IDS_VERDICT_CLIPBOARD_NOT_COUNTED).arg(QStringLiteral("MD5"));
 
     // Copied before a result: speaks in full of the first result after it.
     CopyElsewhere(digestB);
     Calculate(fileA);
     EXPECT_EQ(Seen(), Look::Mismatch) << "fresh: red";
-    // Once another file's result has been shown, the same copy is old.
+    // Once another file's result has been shown, the same copy is old: its disagreement is
+    // shown, as proving nothing.
     Calculate(fileC);
-    EXPECT_EQ(Seen(), Look::None) << "old: never red";
-    EXPECT_EQ(Result()->toolTip(), QString());
+    EXPECT_EQ(Seen(), Look::Unproven) << "old: never red";
+    EXPECT_EQ(Result()->toolTip(), notCounted);
     Calculate(fileB);
     EXPECT_EQ(Seen(), Look::Match) << "old, and still a match";
     EXPECT_EQ(Result()->toolTip(), Words(IDS_VERDICT_CLIPBOARD_MATCH));
-    // The files it spoke of in full keep it: the one it was first shown with.
+    // It matched b.bin, so it was b.bin's: not even the file it first spoke of turns red now.
     Calculate(fileA);
-    EXPECT_EQ(Seen(), Look::Mismatch);
+    EXPECT_EQ(Seen(), Look::Unproven) << "spent";
 
-    // Copied again, it is fresh: for the result showing and for the next one.
+    // Copied again, it is fresh: for the result showing and for the next one, until it matches.
     Calculate(fileC);
-    ASSERT_EQ(Seen(), Look::None);
+    ASSERT_EQ(Seen(), Look::Unproven);
     CopyElsewhere(digestB);
     EXPECT_EQ(Seen(), Look::Mismatch) << "copied while this result showed";
     Calculate(fileB);
     EXPECT_EQ(Seen(), Look::Match);
     Calculate(fileA);
-    EXPECT_EQ(Seen(), Look::None) << "after the first result after the copy";
+    EXPECT_EQ(Seen(), Look::Unproven) << "spent on b.bin";
     Calculate(fileC);
-    EXPECT_EQ(Seen(), Look::Mismatch) << "showing when it was copied";
+    EXPECT_EQ(Seen(), Look::Unproven) << "showing when it was copied, but spent on b.bin since";
 }
 
 namespace {
@@ -210,6 +216,27 @@ std::string Sha(const QByteArray &data, QCryptographicHash::Algorithm algorithm)
 {
     return QCryptographicHash::hash(data, algorithm).toHex().toStdString();
 }
+
+// The lines that name the file's own digests under a proven mismatch, one per algorithm it
+// was set against, in that order; the file read whole, as large as it may be.
+QString OwnLines(const std::string &path, const std::vector<std::pair<const char *, QCryptographicHash::Algorithm>> &algorithms)
+{
+    QString lines;
+    for (const auto &[name, algorithm] : algorithms) {
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QCryptographicHash hash(algorithm);
+        EXPECT_TRUE(hash.addData(&file));
+        lines += QStringLiteral("\n本文件的 %1 为 %2").arg(QLatin1String(name), QString::fromLatin1(hash.result().toHex()));
+    }
+    return lines;
+}
+
+const std::vector<std::pair<const char *, QCryptographicHash::Algorithm>> k256 = {
+    {"SHA-256", QCryptographicHash::Sha256},
+    {"SHA3-256", QCryptographicHash::Sha3_256},
+    {"BLAKE2s-256", QCryptographicHash::Blake2s_256},
+};
 
 } // namespace
 
@@ -220,6 +247,10 @@ TEST_F(ClipboardVerdictTest, ASha256BesideTheFileOrOnTheClipboardGivesTheVerdict
     const std::string other = Sha("something else", QCryptographicHash::Sha256);
     // A mismatch also names the file's own digest.
     const QString own = QStringLiteral("\n本文件的 SHA-256 为 %1").arg(QString::fromStdString(sha256));
+    // One known only by its length names the file's own of each algorithm it was set against.
+    const QString ownAll = own + QStringLiteral("\n本文件的 SHA3-256 为 %1\n本文件的 BLAKE2s-256 为 %2")
+                                     .arg(QString::fromStdString(Sha(data, QCryptographicHash::Sha3_256)),
+                                          QString::fromStdString(Sha(data, QCryptographicHash::Blake2s_256)));
     struct Row
     {
         const char *name;
@@ -227,6 +258,9 @@ TEST_F(ClipboardVerdictTest, ASha256BesideTheFileOrOnTheClipboardGivesTheVerdict
         std::string clipboard; // copied before the calculation; empty: nothing
         Look look;
         QString words;
+        // A digest known only by its length that disagrees with the likeliest is set against
+        // the others of its length by a second read.
+        bool bReadAgain = false;
     };
     const Row rows[] = {
         {"sums-match", sha256 + "  f.iso\n", "", Look::Match, QStringLiteral("与 SHA256SUMS 中的 SHA-256 记录相符")},
@@ -234,10 +268,15 @@ TEST_F(ClipboardVerdictTest, ASha256BesideTheFileOrOnTheClipboardGivesTheVerdict
          QStringLiteral("与 SHA256SUMS 中的 SHA-256 记录不符，应为 %1").arg(QString::fromStdString(other)) + own},
         {"clip-match", "", "SHA256 (f.iso) = " + sha256, Look::Match, QStringLiteral("与剪贴板中的 SHA-256 相符")},
         {"clip-mismatch", "", other, Look::Mismatch,
-         QStringLiteral("与剪贴板中的 SHA-256 不符，应为 %1").arg(QString::fromStdString(other)) + own},
+         QStringLiteral("与剪贴板中的摘要不符（已比较 SHA-256、SHA3-256、BLAKE2s-256），应为 %1")
+                 .arg(QString::fromStdString(other)) +
+             ownAll,
+         true},
         {"both", sha256 + "  f.iso\n", other, Look::Mismatch,
-         QStringLiteral("与剪贴板中的 SHA-256 不符，应为 %1%2\n与 SHA256SUMS 中的 SHA-256 记录相符")
-             .arg(QString::fromStdString(other), own)},
+         QStringLiteral("与剪贴板中的摘要不符（已比较 SHA-256、SHA3-256、BLAKE2s-256），应为 %1%2\n"
+                        "与 SHA256SUMS 中的 SHA-256 记录相符")
+             .arg(QString::fromStdString(other), ownAll),
+         true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -246,9 +285,15 @@ TEST_F(ClipboardVerdictTest, ASha256BesideTheFileOrOnTheClipboardGivesTheVerdict
         if (!row.sums.empty())
             MakeFile(QStringLiteral("%1/SHA256SUMS").arg(row.name), QByteArray::fromStdString(row.sums));
         CopyElsewhere(QString::fromStdString(row.clipboard.empty() ? "nothing to compare" : row.clipboard));
+        // The copy is first set against the result still shown; a calculation started while
+        // that read runs would leave the copy unproven for the next file.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg->GetVerdictWatch().IsReadingAgain(); }, 60000));
+        const unsigned reads = dlg->GetVerdictWatch().ReadsAgain();
         Calculate(file);
         EXPECT_EQ(ResultText(), Md5(data)) << "the box shows the MD5 as ever";
-        EXPECT_FALSE(dlg->GetVerdictWatch().IsReadingAgain()) << "had in the same read";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg->GetVerdictWatch().IsReadingAgain(); }, 60000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlg->GetVerdictWatch().ReadsAgain() > reads, row.bReadAgain);
         EXPECT_EQ(Seen(), row.look);
         EXPECT_EQ(Result()->toolTip(), row.words);
         EXPECT_EQ(Result()->accessibleDescription(), row.words);
@@ -282,16 +327,21 @@ TEST_F(ClipboardVerdictTest, ADigestCopiedAfterTheResultIsHadByASecondReadThenKe
     CopyElsewhere(QString::fromStdString("sha256: " + sha256));
     EXPECT_EQ(watch.ReadsAgain(), 1u);
     EXPECT_EQ(Seen(), Look::Match);
-    // Another algorithm reads again; a wrong digest turns the box red once it is known.
+    // Another algorithm reads again; a wrong digest turns the box red once it is known, and
+    // known only by its length, once the other algorithms of that length disagree too (a
+    // third read).
     std::string wrong = sha512;
     wrong[0] = wrong[0] == '0' ? '1' : '0';
     CopyElsewhere(QString::fromStdString(wrong));
     EXPECT_EQ(watch.ReadsAgain(), 2u);
     readDone();
+    EXPECT_EQ(watch.ReadsAgain(), 3u);
     EXPECT_EQ(Seen(), Look::Mismatch);
-    // A new calculation of the same unchanged file reads it once, for its MD5 only.
+    // A new calculation of the same unchanged file computes the likeliest in the same read, and
+    // never reuses a digest from before it: the others are read again.
     Calculate(file);
-    EXPECT_EQ(watch.ReadsAgain(), 2u);
+    EXPECT_EQ(watch.ReadsAgain(), 4u);
+    readDone();
     EXPECT_EQ(Seen(), Look::Mismatch);
 }
 
@@ -364,8 +414,9 @@ TEST_F(ClipboardVerdictTest, ASecondReadShowsItsProgressAsACalculationDoes)
     EXPECT_FALSE(dlg->IsShowingProgress());
     EXPECT_EQ(ResultText(), md5);
     EXPECT_EQ(Seen(), Look::Mismatch);
-    EXPECT_EQ(Result()->toolTip(),
-              QStringLiteral("与剪贴板中的 SHA-256 不符，应为 %1").arg(QString::fromStdString(wrong)));
+    EXPECT_EQ(Result()->toolTip(), QStringLiteral("与剪贴板中的摘要不符（已比较 SHA-256、SHA3-256、BLAKE2s-256），应为 %1")
+                                           .arg(QString::fromStdString(wrong)) +
+                                       OwnLines(file, k256));
 
 }
 
@@ -387,4 +438,218 @@ TEST_F(ClipboardVerdictTest, ClosingStopsASecondReadAndWaitsForIt)
     EXPECT_FALSE(watch.IsReadingAgain());
     EXPECT_EQ(watch.Cache().Get(key).count(verify::Algorithm::Sha256), 0u) << "it was not read to the end";
     EXPECT_EQ(watch.Cache().Get(key).count(verify::Algorithm::Md5), 1u) << "the calculation's own digest";
+}
+
+namespace {
+
+// Reads again until none runs, however many rounds the candidates of a length take.
+void WaitForReadsAgain(const CVerdictWatch &watch)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.IsReadingAgain(); }, 120000));
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(ClipboardVerdictTest, ADigestThatMatchedAResultIsSpentOnIt)
+{
+    const QByteArray g("the file it was copied for"), f("the next file");
+    const std::string fileG = MakeFile("g.iso", g), fileF = MakeFile("f.iso", f);
+    const QString notCounted = Words(IDS_VERDICT_CLIPBOARD_NOT_COUNTED).arg(QStringLiteral("MD5"));
+    Calculate(fileG);
+    CopyElsewhere(QString::fromStdString(Md5(g)));
+    ASSERT_EQ(Seen(), Look::Match);
+    // Copied while g showed, it would speak in full of the next result too; it matched g.
+    Calculate(fileF);
+    EXPECT_EQ(Seen(), Look::Unproven) << "never red for the next file";
+    EXPECT_EQ(Result()->toolTip(), notCounted);
+    Calculate(fileG);
+    EXPECT_EQ(Seen(), Look::Match) << "it still confirms the file it was for";
+    Calculate(fileF);
+    EXPECT_EQ(Seen(), Look::Unproven) << "nor red after the earlier file is computed again";
+    // Copied afresh while f shows, it counts in full for f.
+    CopyElsewhere(QString::fromStdString(Md5(g)));
+    EXPECT_EQ(Seen(), Look::Mismatch);
+}
+
+TEST_F(ClipboardVerdictTest, ABlake2bDigestIsGreenForItsFileAndRedOnlyOnceEveryAlgorithmOfItsLengthDisagrees)
+{
+    const QByteArray right = QByteArray("a b2sum download ").repeated(5000), other("another download");
+    const std::string fileRight = MakeFile("arch.iso", right), fileOther = MakeFile("other.iso", other);
+    const std::string blake2b = Sha(right, QCryptographicHash::Blake2b_512);
+    const CVerdictWatch &watch = dlg->GetVerdictWatch();
+
+    // Copied before the calculation: SHA-512, the likeliest, in the same read; it disagrees,
+    // so the others of 128 digits are read for, and BLAKE2b-512 agrees.
+    CopyElsewhere(QString::fromStdString(blake2b));
+    const unsigned before = watch.ReadsAgain();
+    Calculate(fileRight);
+    WaitForReadsAgain(watch);
+    EXPECT_EQ(watch.ReadsAgain(), before + 1);
+    EXPECT_EQ(Seen(), Look::Match);
+    EXPECT_EQ(Result()->toolTip(), QStringLiteral("与剪贴板中的 BLAKE2b-512 相符"));
+    EXPECT_EQ(ResultText(), Md5(right));
+
+    // Another file's digest, copied while that file shows: nothing shows until every algorithm
+    // of its length has been computed, then red naming all three.
+    Calculate(fileOther);
+    ToolTipLog tips(Result());
+    CopyElsewhere(QString::fromStdString(blake2b));
+    WaitForReadsAgain(watch);
+    const QString red = QStringLiteral("与剪贴板中的摘要不符（已比较 SHA-512、BLAKE2b-512、SHA3-512），应为 %1")
+                            .arg(QString::fromStdString(blake2b)) +
+                        OwnLines(fileOther, {{"SHA-512", QCryptographicHash::Sha512},
+                                             {"BLAKE2b-512", QCryptographicHash::Blake2b_512},
+                                             {"SHA3-512", QCryptographicHash::Sha3_512}});
+    EXPECT_EQ(Seen(), Look::Mismatch);
+    EXPECT_EQ(Result()->toolTip(), red);
+    // Every verdict the box was given on the way: none before all three were computed.
+    for (const QString &tip : tips.tips)
+        EXPECT_TRUE(tip.isEmpty() || tip == red) << tip.toStdString();
+}
+
+TEST_F(ClipboardVerdictTest, ADigestOnTheClipboardBeforeTheWindowOpenedOnlyConfirms)
+{
+    if (OnX())
+        GTEST_SKIP() << "a second window after the first on the X server does not come up here yet";
+    const QByteArray data("yesterday's download");
+    const std::string file = MakeFile("old.iso", data);
+    // A new window, with a digest copied for something else before it opened.
+    CopyElsewhere(QString::fromLatin1(kOther));
+    dlg->DestroyWindow();
+    dlg.reset();
+    dlg = std::make_unique<CDigestDlg>();
+    ASSERT_TRUE(dlg->Create());
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    WaitForReads();
+    Calculate(file);
+    EXPECT_EQ(Seen(), Look::Unproven) << "not seen being copied: no proof";
+    EXPECT_EQ(Result()->toolTip(), Words(IDS_VERDICT_CLIPBOARD_NOT_COUNTED).arg(QStringLiteral("MD5")));
+    // Copied again while the window is open: it counts.
+    CopyElsewhere(QString::fromLatin1(kOther));
+    EXPECT_EQ(Seen(), Look::Mismatch);
+    CopyElsewhere(QString::fromStdString(Md5(data)));
+    EXPECT_EQ(Seen(), Look::Match);
+}
+
+TEST_F(ClipboardVerdictTest, EnterDuringASecondReadComputesTheFileAndLosesNoVerdict)
+{
+    const std::string file = MakeSparseFile("enter.iso", qint64(256) << 20);
+    Calculate(file);
+    const std::string md5 = ResultText();
+    const CVerdictWatch &watch = dlg->GetVerdictWatch();
+    CopyElsewhere(QString::fromStdString(std::string(64, 'a')));
+    ASSERT_EQ(watch.ReadsAgain(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testfiles::MappedInThisProcess(file); }, 60000)) << "read under way";
+
+    // Our own read holds the file: Enter must not take it for another program's.
+    QTest::keyClick(Path(), Qt::Key_Return);
+    ASSERT_TRUE(WaitIdle());
+    WaitForReadsAgain(watch);
+    EXPECT_NE(ResultText(), res::LoadString(IDS_IN_USE));
+    EXPECT_EQ(ResultText(), md5);
+    EXPECT_EQ(Seen(), Look::Mismatch) << "the verdict came with the calculation";
+    EXPECT_EQ(Result()->toolTip(), QStringLiteral("与剪贴板中的摘要不符（已比较 SHA-256、SHA3-256、BLAKE2s-256），应为 %1")
+                                           .arg(QString(64, u'a')) +
+                                       OwnLines(file, k256));
+}
+
+TEST_F(ClipboardVerdictTest, ARewriteInPlaceWithItsTimePutBackNeverGreensTheOldBytes)
+{
+    const QByteArray before("the bytes first published"), after("the bytes after a rewrite");
+    ASSERT_EQ(before.size(), after.size());
+    const std::string file = MakeFile("rewritten.iso", before);
+    const std::string sha256 = Sha(before, QCryptographicHash::Sha256);
+    Calculate(file);
+    CopyElsewhere(QString::fromStdString("SHA256 (rewritten.iso) = " + sha256));
+    WaitForReadsAgain(dlg->GetVerdictWatch());
+    ASSERT_EQ(Seen(), Look::Match);
+
+    // Same size, same modification time: only the change time tells.
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    {
+        QFile out(QString::fromStdString(file));
+        ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+        ASSERT_EQ(out.write(after), after.size());
+    }
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+
+    QTest::keyClick(Path(), Qt::Key_Return);
+    ASSERT_TRUE(WaitIdle());
+    WaitForReadsAgain(dlg->GetVerdictWatch());
+    EXPECT_EQ(ResultText(), Md5(after));
+    EXPECT_EQ(Seen(), Look::Unproven) << "spent on the old bytes: it may only confirm, and they are gone";
+    CopyElsewhere(QString::fromStdString("SHA256 (rewritten.iso) = " + sha256));
+    WaitForReadsAgain(dlg->GetVerdictWatch());
+    EXPECT_EQ(Seen(), Look::Mismatch) << "copied afresh: the new bytes are not the published ones";
+}
+
+TEST_F(ClipboardVerdictTest, TheShownFileReplacedBeforeASecondReadGetsNoVerdictOnItsOldDigest)
+{
+    const QByteArray old("the bytes the box shows"), replaced("what now stands at that path");
+    const std::string file = MakeFile("swapped.iso", old);
+    Calculate(file);
+    ASSERT_EQ(ResultText(), Md5(old));
+    // Another file renamed over the path.
+    MakeFile("swapped.new", replaced);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(file)));
+    ASSERT_TRUE(QFile::rename(dir.filePath("swapped.new"), QString::fromStdString(file)));
+
+    CopyElsewhere(QString::fromStdString("SHA256 (swapped.iso) = " + Sha(replaced, QCryptographicHash::Sha256)));
+    WaitForReadsAgain(dlg->GetVerdictWatch());
+    EXPECT_EQ(ResultText(), Md5(old)) << "the box keeps what it showed";
+    EXPECT_EQ(Seen(), Look::None) << "the replacement's digest says nothing of the old bytes";
+    // A fresh copy computes the file again.
+    CopyElsewhere(QString::fromStdString("SHA256 (swapped.iso) = " + Sha(replaced, QCryptographicHash::Sha256)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ResultText() == Md5(replaced) && !dlg->IsCalculating(); }, 60000));
+    WaitForReadsAgain(dlg->GetVerdictWatch());
+    EXPECT_EQ(Seen(), Look::Match);
+}
+
+TEST_F(ClipboardVerdictTest, AWriteDuringASecondReadIsReportedAndAFreshCopyTriesAgain)
+{
+    const std::string file = MakeSparseFile("written.iso", qint64(256) << 20);
+    Calculate(file);
+    const std::string md5 = ResultText();
+    const CVerdictWatch &watch = dlg->GetVerdictWatch();
+    CopyElsewhere(QString::fromStdString("SHA256 (written.iso) = " + std::string(64, 'b')));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testfiles::MappedInThisProcess(file); }, 60000)) << "read under way";
+    {
+        QFile out(QString::fromStdString(file));
+        ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(out.seek(4096));
+        ASSERT_EQ(out.write("written meanwhile"), 17);
+    }
+    WaitForReadsAgain(watch);
+    // As a calculation reports it: the box says so, and no verdict stands.
+    EXPECT_NE(ResultText(), md5);
+    EXPECT_FALSE(verify::IsDigestText(ResultText())) << ResultText();
+    EXPECT_EQ(Seen(), Look::None);
+    // A fresh copy computes the file again, and the verdict comes.
+    CopyElsewhere(QString::fromStdString("SHA256 (written.iso) = " + std::string(64, 'b')));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return verify::IsDigestText(ResultText()) && !dlg->IsCalculating(); }, 120000));
+    WaitForReadsAgain(watch);
+    EXPECT_NE(ResultText(), md5);
+    EXPECT_EQ(Seen(), Look::Mismatch);
+}
+
+TEST_F(ClipboardVerdictTest, AtMostOneClipboardRequestIsOpenAndTheLastChangeIsRead)
+{
+    const QByteArray data("many copies in a row");
+    const std::string file = MakeFile("burst.bin", data);
+    Calculate(file);
+    // A copy, then activations in a burst while its read may still be pending: each asks for
+    // the text, and each waits for the one before.
+    CopyElsewhere(QString::fromLatin1(kOther));
+    CopyElsewhere(QString::fromStdString(Md5(data)));
+    for (int i = 0; i < 5; ++i) {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(dlg.get(), &activate);
+    }
+    WaitForReads();
+    EXPECT_LE(dlg->GetVerdictWatch().MostClipboardRequestsOpen(), 1);
+    EXPECT_EQ(Seen(), Look::Match) << "the last copy is the one that counts";
 }

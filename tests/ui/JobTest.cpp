@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -119,7 +120,9 @@ TEST_F(DialogTest, ClosingWithoutAJobDoesNotWait)
 }
 
 // Closing just as the worker hands its text over, over and over: every wait ends, and a
-// dropped hand-over never reaches the box.
+// dropped hand-over never reaches the box. Closing waits for a worker that is still
+// recorded; one that has already marked the job idle has made its last use of the window
+// and may still be on its way out of its thread when the window goes.
 TEST(DialogClosing, AtTheHandOverNeverDeadlocks)
 {
     QTemporaryDir dir;
@@ -132,32 +135,37 @@ TEST(DialogClosing, AtTheHandOverNeverDeadlocks)
     const int rounds = 150;
     int atHandOver = 0;
     for (int i = 0; i < rounds; ++i) {
-        CDigestDlg dlg;
-        ASSERT_TRUE(dlg.Create());
-        dlg.SetDlgItemText(IDC_PATH, path.toStdString());
-        dlg.StartCalculation();
-        ASSERT_TRUE(dlg.IsCalculating());
-        const auto end = dlg.GetWorkerEnd();
+        auto dlg = std::make_unique<CDigestDlg>();
+        ASSERT_TRUE(dlg->Create());
+        dlg->SetDlgItemText(IDC_PATH, path.toStdString());
+        dlg->StartCalculation();
+        ASSERT_TRUE(dlg->IsCalculating());
+        const auto end = dlg->GetWorkerEnd();
         if (i % 3 != 2) {
             // The worker waits for this thread to show its text; take no events meanwhile.
             const auto deadline = std::chrono::steady_clock::now() + 30s;
-            while (!dlg.HasPendingCall() && std::chrono::steady_clock::now() < deadline)
+            while (!dlg->HasPendingCall() && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(1ms);
-            ASSERT_TRUE(dlg.HasPendingCall()) << "round " << i;
+            ASSERT_TRUE(dlg->HasPendingCall()) << "round " << i;
             ++atHandOver;
         } else {
             QCoreApplication::processEvents(); // wherever the worker happens to be
         }
         const auto started = std::chrono::steady_clock::now();
-        dlg.DestroyWindow();
-        ASSERT_TRUE(end->HasEnded()) << "round " << i;
+        dlg->DestroyWindow();
+        ASSERT_TRUE(end->HasEnded() || !dlg->IsCalculating())
+            << "round " << i << ": the window went while its worker still counted as running";
         ASSERT_LT(std::chrono::steady_clock::now() - started, 30s) << "round " << i;
-        const std::string shown = GetWindowText(dlg.GetDlgItem(IDC_MD5));
-        if (i % 3 != 2) {
+        const std::string shown = GetWindowText(dlg->GetDlgItem(IDC_MD5));
+        if (i % 3 != 2)
             EXPECT_EQ(shown, "") << "a dropped hand-over shows nothing";
+        EXPECT_EQ(dlg->GetStoredResult(), "eb5c1399a871211c7e7ed732d15e3a8b" /* "small" */) << "round " << i;
+        // The rest of its way touches nothing of the window (the sanitizer build sees
+        // any such touch): the dialog goes first.
+        dlg.reset();
+        ASSERT_TRUE(end->WaitFor(120s)) << "round " << i << ": the worker never ended";
+        if (i % 3 != 2)
             EXPECT_EQ(end->ExitCode(), 0u) << "it had read the flag as clear";
-        }
-        EXPECT_EQ(dlg.GetStoredResult(), "eb5c1399a871211c7e7ed732d15e3a8b" /* "small" */) << "round " << i;
     }
     EXPECT_EQ(atHandOver, 100);
 }

@@ -13,9 +13,10 @@
 // The look's colours, as the user sees them.
 inline const QRgb kMatchBack = qRgb(170, 230, 170), kMatchMark = qRgb(0, 110, 0);
 inline const QRgb kMismatchBack = qRgb(255, 190, 190), kMismatchMark = qRgb(180, 0, 0);
+inline const QRgb kUnprovenBack = qRgb(255, 228, 160), kUnprovenMark = qRgb(150, 90, 0);
 inline const char *const kOther = "900150983cd24fb0d6963f7d28e17f72";
 
-enum class Look { None, Match, Mismatch };
+enum class Look { None, Match, Mismatch, Unproven };
 
 inline QString Words(unsigned id)
 {
@@ -42,11 +43,14 @@ class VerdictTest : public DialogTest
         const int area = text.width() * text.height();
         const int green = CountColour(shot, text, kMatchBack), red = CountColour(shot, text, kMismatchBack);
         const int check = CountColour(shot, mark, kMatchMark), cross = CountColour(shot, mark, kMismatchMark);
-        if (green > area / 2 && check > 4 && red == 0 && cross == 0)
+        const int amber = CountColour(shot, text, kUnprovenBack), question = CountColour(shot, mark, kUnprovenMark);
+        if (green > area / 2 && check > 4 && red + cross + amber + question == 0)
             return Look::Match;
-        if (red > area / 2 && cross > 4 && green == 0 && check == 0)
+        if (red > area / 2 && cross > 4 && green + check + amber + question == 0)
             return Look::Mismatch;
-        EXPECT_EQ(green + red + check + cross, 0) << "a verdict's colours, half drawn";
+        if (amber > area / 2 && question > 4 && green + check + red + cross == 0)
+            return Look::Unproven;
+        EXPECT_EQ(green + red + check + cross + amber + question, 0) << "a verdict's colours, half drawn";
         return Look::None;
     }
 
@@ -68,3 +72,9 @@ class VerdictTest : public DialogTest
     }
 };
 
+
+inline void PrintTo(Look look, std::ostream *os)
+{
+    static const char *const names[] = {"None", "Match", "Mismatch", "Unproven"};
+    *os << names[int(look)];
+}

@@ -63,11 +63,11 @@ TEST(ChecksumLine, GnuAndBsdForms)
     }
 }
 
-TEST(ChecksumLine, NameStandsForTheFileOrARelativePathEndingInIt)
+TEST(ChecksumLine, NameStandsForTheFileOnlyByItsOwnName)
 {
     EXPECT_TRUE(verify::NameStandsForFile("a.iso", "a.iso"));
     EXPECT_TRUE(verify::NameStandsForFile("./a.iso", "a.iso"));
-    EXPECT_TRUE(verify::NameStandsForFile("dl/x/a.iso", "a.iso"));
+    EXPECT_FALSE(verify::NameStandsForFile("dl/x/a.iso", "a.iso")) << "another folder's file";
     EXPECT_FALSE(verify::NameStandsForFile("/srv/a.iso", "a.iso")) << "absolute: somewhere else";
     EXPECT_FALSE(verify::NameStandsForFile("ba.iso", "a.iso"));
     EXPECT_FALSE(verify::NameStandsForFile("a.iso.sig", "a.iso"));
@@ -93,7 +93,7 @@ TEST(ChecksumFile, WhatTheContentsSayOfTheFile)
         {"upper case", "MD5 (a.iso) = D41D8CD98F00B204E9800998ECF8427E\n", false, kDigest},
         {"bad lines around", "garbage\n\n# comment\n" + kDigest + "  a.iso\nmore garbage\n", false, kDigest},
         {"escaped name", "\\" + kDigest + "  a\\\\.iso\n", false, std::nullopt},
-        {"the name in another folder", kDigest + "  pool/main/a.iso\n", false, kDigest},
+        {"the name in another folder", kDigest + "  pool/main/a.iso\n", false, std::nullopt},
         {"the very name before the path", kOther + "  old/a.iso\n" + kDigest + "  a.iso\n", false, kDigest},
         {"two paths that disagree", kOther + "  x/a.iso\n" + kDigest + "  y/a.iso\n", false, std::nullopt},
         {"the name twice, agreeing", kDigest + "  a.iso\n" + kDigest + " *a.iso\n", false, kDigest},
@@ -254,9 +254,9 @@ TEST(ChecksumFile, DigestsPerAlgorithmFromTagNameAndLength)
          {{Algorithm::Sha1, kSha1}}},
         {"conflict between a tagged and an untagged line",
          "SHA256 (a.iso) = " + kSha256 + "\n" + kSha256Other + " *a.iso\n", std::nullopt, false, {}},
-        {"the very name before a path, per algorithm",
+        {"a path never stands for the file",
          kSha256Other + "  old/a.iso\n" + kSha256 + "  a.iso\n" + kSha1 + "  dl/a.iso\n", std::nullopt, false,
-         {{Algorithm::Sha1, kSha1}, {Algorithm::Sha256, kSha256}}},
+         {{Algorithm::Sha256, kSha256}}},
         {"a clear-signed CHECKSUM file", signedFedora, std::nullopt, false, {{Algorithm::Sha256, kSha256}}},
         {"a cut clear-signed file gives nothing", signedFedora.substr(0, signedFedora.find("-----BEGIN PGP SIG")),
          std::nullopt, false, {}},
@@ -307,4 +307,191 @@ TEST(ChecksumFile, HostileBytesNeverNameTheFileByAccident)
     for (const std::string name : {"", "/", "a.iso", "x/a.iso"})
         EXPECT_FALSE(verify::NameStandsForFile(name, "")) << "no name stands for an empty file name: " << name;
     EXPECT_FALSE(verify::NameStandsForFile(std::string_view(), "a.iso"));
+}
+
+namespace {
+
+using testdigests::kBlake2b;
+using testdigests::kBlake2s;
+using testdigests::kRipemd160;
+using testdigests::kSha3_256;
+using testdigests::kSha3_512;
+using verify::FileReference;
+
+std::vector<FileReference> Refs(std::string_view contents, std::optional<Algorithm> nameAlgorithm = std::nullopt,
+                                bool bNamedForFile = false, std::string_view path = "/dl/a.iso")
+{
+    return verify::ReferencesForFile(contents, "a.iso", path, nameAlgorithm, bNamedForFile);
+}
+
+} // namespace
+
+TEST(ChecksumFile, EachAmbiguousLengthByLengthAndByEachTag)
+{
+    struct Row
+    {
+        std::string line;
+        FileReference reference;
+    };
+    const Row rows[] = {
+        // Known only by length: the likeliest, marked so.
+        {kSha1 + "  a.iso", {Algorithm::Sha1, kSha1, true}},
+        {kSha256 + "  a.iso", {Algorithm::Sha256, kSha256, true}},
+        {kSha512 + "  a.iso", {Algorithm::Sha512, kSha512, true}},
+        // 40 digits, by tag.
+        {"SHA1 (a.iso) = " + kSha1, {Algorithm::Sha1, kSha1}},
+        {"RIPEMD160(a.iso)= " + kRipemd160, {Algorithm::Ripemd160, kRipemd160}},
+        {"RIPEMD-160(a.iso)= " + kRipemd160, {Algorithm::Ripemd160, kRipemd160}},
+        // 64 digits.
+        {"SHA256 (a.iso) = " + kSha256, {Algorithm::Sha256, kSha256}},
+        {"SHA3-256 (a.iso) = " + kSha3_256, {Algorithm::Sha3_256, kSha3_256}},
+        {"SHA3-256(a.iso)= " + kSha3_256, {Algorithm::Sha3_256, kSha3_256}},
+        {"BLAKE2S-256(a.iso)= " + kBlake2s, {Algorithm::Blake2s256, kBlake2s}},
+        {"BLAKE2s256(a.iso)= " + kBlake2s, {Algorithm::Blake2s256, kBlake2s}},
+        // 128 digits.
+        {"SHA512 (a.iso) = " + kSha512, {Algorithm::Sha512, kSha512}},
+        {"BLAKE2b (a.iso) = " + kBlake2b, {Algorithm::Blake2b512, kBlake2b}},
+        {"BLAKE2B-512(a.iso)= " + kBlake2b, {Algorithm::Blake2b512, kBlake2b}},
+        {"BLAKE2b512(a.iso)= " + kBlake2b, {Algorithm::Blake2b512, kBlake2b}},
+        {"SHA3-512 (a.iso) = " + kSha3_512, {Algorithm::Sha3_512, kSha3_512}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(Refs(row.line + "\n"), std::vector<FileReference>{row.reference}) << row.line;
+
+    // No evidence: a tag we have no algorithm for, or a length that does not fit the tag.
+    for (const std::string &line :
+         {"BLAKE2b-256 (a.iso) = " + kSha256, "BLAKE2b-384 (a.iso) = " + kSha512.substr(0, 96),
+          "SHA3-256 (a.iso) = " + kSha512, "BLAKE2b (a.iso) = " + kSha256, "RIPEMD160(a.iso)= " + kSha256,
+          "SHA384 (a.iso) = " + kSha512.substr(0, 96), "blake2b (a.iso) = " + kBlake2b})
+        EXPECT_EQ(Refs(line + "\n"), std::vector<FileReference>{}) << line;
+
+    // A list's name says the algorithm of its untagged lines.
+    EXPECT_EQ(Refs(kBlake2b + "  a.iso\n", Algorithm::Blake2b512),
+              (std::vector<FileReference>{{Algorithm::Blake2b512, kBlake2b}}));
+    EXPECT_EQ(Refs(kBlake2b + "\n", Algorithm::Blake2b512, true),
+              (std::vector<FileReference>{{Algorithm::Blake2b512, kBlake2b}}));
+    EXPECT_EQ(Refs(kBlake2b + "\n", std::nullopt, true), (std::vector<FileReference>{{Algorithm::Sha512, kBlake2b, true}}))
+        << "a bare digest in a file that names no algorithm: by length";
+}
+
+TEST(ChecksumFile, HeadersNameTheAlgorithmOfTheLinesBelow)
+{
+    struct Row
+    {
+        const char *what;
+        std::string contents;
+        std::optional<Algorithm> nameAlgorithm;
+        std::vector<FileReference> references;
+    };
+    const Row rows[] = {
+        {"BLAKE2B then SHA512", "# BLAKE2B HASH\n" + kBlake2b + "  a.iso\n" + kSha512 + "  b.iso\n# SHA512 HASH\n" +
+                                    kSha512 + "  a.iso\n",
+         std::nullopt,
+         {{Algorithm::Sha512, kSha512}, {Algorithm::Blake2b512, kBlake2b}}},
+        {"MD5 and SHA1 headers", "# MD5 HASH\n" + kDigest + "  a.iso\n# SHA1 HASH\n" + kSha1 + "  a.iso\n", std::nullopt,
+         {{Algorithm::Md5, kDigest}, {Algorithm::Sha1, kSha1}}},
+        {"a header beats the list's name", "# BLAKE2B HASH\n" + kBlake2b + "  a.iso\n", Algorithm::Sha512,
+         {{Algorithm::Blake2b512, kBlake2b}}},
+        {"a tag beats the header", "# SHA512 HASH\nBLAKE2b (a.iso) = " + kBlake2b + "\n", std::nullopt,
+         {{Algorithm::Blake2b512, kBlake2b}}},
+        {"lower case, CRLF", "#  blake2b  hash\r\n" + kBlake2b + "  a.iso\r\n", std::nullopt,
+         {{Algorithm::Blake2b512, kBlake2b}}},
+        {"an algorithm we lack: the lines below are no evidence",
+         "# WHIRLPOOL HASH\n" + kSha512 + "  a.iso\n# SHA1 HASH\n" + kSha1 + "  a.iso\n", std::nullopt,
+         {{Algorithm::Sha1, kSha1}}},
+        {"a header whose length does not fit", "# SHA256 HASH\n" + kSha512 + "  a.iso\n", std::nullopt, {}},
+        {"other comments change nothing", "# BLAKE2B HASH\n# a.iso: 100 bytes\n" + kBlake2b + "  a.iso\n", std::nullopt,
+         {{Algorithm::Blake2b512, kBlake2b}}},
+        {"not a header: more words", "# SHA512 HASH OF\n" + kBlake2b + "  a.iso\n", std::nullopt,
+         {{Algorithm::Sha512, kBlake2b, true}}},
+        {"clear-signed", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA512\n\n# BLAKE2B HASH\n" + kBlake2b +
+                             "  a.iso\n-----BEGIN PGP SIGNATURE-----\n",
+         std::nullopt, {{Algorithm::Blake2b512, kBlake2b}}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(Refs(row.contents, row.nameAlgorithm), row.references) << row.what;
+}
+
+TEST(ChecksumFile, ByteOrderMarkLineEndsCaseAndGroups)
+{
+    const std::string bom = "\xef\xbb\xbf";
+    struct Row
+    {
+        const char *what;
+        std::string contents;
+        bool bNamedForFile;
+        std::vector<FileReference> references;
+    };
+    const Row rows[] = {
+        {"a byte-order mark before the first line", bom + kSha256 + "  a.iso\n", false, {{Algorithm::Sha256, kSha256, true}}},
+        {"a byte-order mark before a clear-signed list",
+         bom + "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\nSHA256 (a.iso) = " + kSha256 +
+             "\n-----BEGIN PGP SIGNATURE-----\n",
+         false, {{Algorithm::Sha256, kSha256}}},
+        {"a byte-order mark before a bare digest", bom + kSha256 + "\n", true, {{Algorithm::Sha256, kSha256, true}}},
+        {"CRLF", kSha1 + "  b.iso\r\n" + kSha256 + "  a.iso\r\n", false, {{Algorithm::Sha256, kSha256, true}}},
+        {"upper case", "SHA256 (a.iso) = " + Upper(kSha256) + "\r\n", false, {{Algorithm::Sha256, kSha256}}},
+        {"gpg --print-md, SHA-256 on one line",
+         "a.iso: E3B0C442 98FC1C14 9AFBF4C8 996FB924 27AE41E4 649B934C A495991B 7852B855\n", false,
+         {{Algorithm::Sha256, kSha256, true}}},
+        {"gpg --print-md, SHA-512 wrapped",
+         "a.iso: CF83E135 7EEFB8BD F1542850 D66D8007 D620E405 0B5715DC 83F4A921 D36CE9CE\n"
+         "       47D0D13C 5D85F2B0 FF8318D2 877EEC2F 63B931BD 47417A81 A538327A F927DA3E\n",
+         false, {{Algorithm::Sha512, kSha512, true}}},
+        {"gpg --print-md, a long name: the groups on the next lines",
+         "a.iso: \nCF83E135 7EEFB8BD F1542850 D66D8007 D620E405 0B5715DC 83F4A921 D36CE9CE 47D0D13C\r\n"
+         " 5D85F2B0 FF8318D2 877EEC2F 63B931BD 47417A81 A538327A F927DA3E\r\n",
+         false, {{Algorithm::Sha512, kSha512, true}}},
+        {"gpg --print-md MD5 in twos", "a.iso: D4 1D 8C D9 8F 00 B2 04  E9 80 09 98 EC F8 42 7E\n", false,
+         {{Algorithm::Md5, kDigest, true}}},
+        {"gpg --print-md SHA1 in fours", "a.iso: DA39 A3EE 5E6B 4B0D 3255  BFEF 9560 1890 AFD8 0709\n", false,
+         {{Algorithm::Sha1, kSha1, true}}},
+        {"gpg --print-mds labels", "a.iso: RMD160 = 9C11 85A5 C5E9 FC54 6128  0897 7EE8 F548 B225 8D31\n"
+                                   "a.iso: SHA384 = 38B060A7 51AC9638 4CD9327E B1B1E36A 21FDB711 14BE0743 4C0CC7BF\n"
+                                   "                63F6E1DA 274EDEBF E76F65FB D51AD2F1 4898B95B\n",
+         false, {{Algorithm::Ripemd160, kRipemd160}}},
+        {"grouped, bare, in a file named for it",
+         "CF83E135 7EEFB8BD F1542850 D66D8007 D620E405 0B5715DC 83F4A921 D36CE9CE\n"
+         "47D0D13C 5D85F2B0 FF8318D2 877EEC2F 63B931BD 47417A81 A538327A F927DA3E\n",
+         true, {{Algorithm::Sha512, kSha512, true}}},
+        {"groups one short", "a.iso: E3B0C442 98FC1C14 9AFBF4C8 996FB924 27AE41E4 649B934C A495991B\n", false, {}},
+        {"groups of mixed sizes", "a.iso: E3B0C442 98FC1C14 9AFBF4C8 996FB924 27AE41E4 649B934C A495991B 7852 B855\n",
+         false, {}},
+        {"groups, then more on the line", "a.iso: DA39 A3EE 5E6B 4B0D 3255  BFEF 9560 1890 AFD8 0709 ok\n", false, {}},
+        {"groups for another file", "b.iso: DA39 A3EE 5E6B 4B0D 3255  BFEF 9560 1890 AFD8 0709\n", false, {}},
+        {"groups for another path", "dist/a.iso: DA39 A3EE 5E6B 4B0D 3255  BFEF 9560 1890 AFD8 0709\n", false, {}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(Refs(row.contents, std::nullopt, row.bNamedForFile), row.references) << row.what;
+}
+
+TEST(ChecksumFile, OnlyTheFilesOwnNameOrItsOwnPathStandsForIt)
+{
+    struct Row
+    {
+        std::string name;
+        std::string path; // of the file
+        bool bStands;
+    };
+    const Row rows[] = {
+        {"a.iso", "/dl/a.iso", true},
+        {"./a.iso", "/dl/a.iso", true},
+        {"/dl/a.iso", "/dl/a.iso", true},
+        {"sub/a.iso", "/dl/a.iso", false},
+        {"../a.iso", "/dl/a.iso", false},
+        {"./sub/a.iso", "/dl/a.iso", false},
+        {"/other/dir/a.iso", "/dl/a.iso", false},
+        {"/dl/a.iso", "dl/a.iso", false},  // the file's path is not absolute: nothing to compare
+        {"/dl/b/a.iso", "/dl/a.iso", false},
+        {"/a.iso", "/a.iso", true},
+        {"dl/a.iso", "/dl/a.iso", false},
+        {"/dl/ba.iso", "/dl/ba.iso", false}, // the path does not end in the file's name
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(verify::NameStandsForFile(row.name, "a.iso", row.path), row.bStands) << row.name << " for " << row.path;
+        EXPECT_EQ(Refs(kSha256 + " *" + row.name + "\n", std::nullopt, false, row.path),
+                  (row.bStands ? std::vector<FileReference>{{Algorithm::Sha256, kSha256, true}}
+                               : std::vector<FileReference>{}))
+            << row.name << " for " << row.path;
+    }
 }

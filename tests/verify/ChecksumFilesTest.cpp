@@ -60,7 +60,8 @@ TEST(ChecksumFiles, EachChecksumFileThatNamesTheFileGivesItsDigest)
     WriteFile(dir / "a.iso", "");
     WriteFile(dir / "a.iso.md5", kDigest + "\n");                             // digest only
     WriteFile(dir / "MD5SUMS", kOther + "  b.iso\n" + kDigest + " *a.iso\n"); // GNU list
-    WriteFile(dir / "release.md5", "MD5 (dl/a.iso) = " + kOther + "\n");      // BSD, another folder
+    WriteFile(dir / "release.md5", "MD5 (a.iso) = " + kOther + "\n");         // BSD
+    WriteFile(dir / "md5sums", "MD5 (dl/a.iso) = " + kOther + "\n");          // another folder's file
     WriteFile(dir / "b.iso.md5", kOther + "\n");                              // another file's
     WriteFile(dir / "md5sum.txt", "no checksums here\n");                     // nothing to say
     const std::vector<Expected> expected{FromFile("a.iso.md5", kDigest), FromFile("MD5SUMS", kDigest),
@@ -207,6 +208,7 @@ TEST(ChecksumFiles, GeneralListsNameTheirAlgorithmByTagOrLength)
         std::string name;
         std::string contents;
         std::vector<Algorithm> found;
+        bool bByLength = false; // nothing but the digests' length named their algorithm
     };
     const std::string sig = "-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEE\n-----END PGP SIGNATURE-----\n";
     const Row rows[] = {
@@ -215,10 +217,10 @@ TEST(ChecksumFiles, GeneralListsNameTheirAlgorithmByTagOrLength)
              "\n" + sig,
          {Algorithm::Sha256}},
         {"CHECKSUM", "SHA1 (a.iso) = " + kSha1 + "\n", {Algorithm::Sha1}},
-        {"checksums.txt", kSha256 + "  a.iso\n" + kSha512 + "  a.iso\n", {Algorithm::Sha256, Algorithm::Sha512}},
-        {"foo_1.2_checksums.txt", kSha256 + "  a.iso\n", {Algorithm::Sha256}},
-        {"Foo_1.2_Checksums.TXT", kSha256 + "  a.iso\n", {Algorithm::Sha256}},
-        {"sha256sum-checksums.txt", kSha1 + "  a.iso\n", {Algorithm::Sha1}}, // no name rule: by length
+        {"checksums.txt", kSha256 + "  a.iso\n" + kSha512 + "  a.iso\n", {Algorithm::Sha256, Algorithm::Sha512}, true},
+        {"foo_1.2_checksums.txt", kSha256 + "  a.iso\n", {Algorithm::Sha256}, true},
+        {"Foo_1.2_Checksums.TXT", kSha256 + "  a.iso\n", {Algorithm::Sha256}, true},
+        {"sha256sum-checksums.txt", kSha1 + "  a.iso\n", {Algorithm::Sha1}, true}, // no name rule: by length
         {"SHA256SUMS", "SHA1 (a.iso) = " + kSha1 + "\n" + kSha256 + "  a.iso\n",
          {Algorithm::Sha1, Algorithm::Sha256}},
         // Not checksum files by their names, whatever they hold.
@@ -233,8 +235,10 @@ TEST(ChecksumFiles, GeneralListsNameTheirAlgorithmByTagOrLength)
         WriteFile(dir / "a.iso", "");
         WriteFile(dir / row.name, row.contents);
         std::vector<Expected> expected;
-        for (Algorithm algorithm : row.found)
+        for (Algorithm algorithm : row.found) {
             expected.push_back({Source::ChecksumFile, row.name, algorithm, DigestOf(algorithm)});
+            expected.back().bByLength = row.bByLength;
+        }
         EXPECT_EQ(verify::FindPublishedDigests(dir / "a.iso"), expected) << row.name;
     }
 }
@@ -307,4 +311,84 @@ TEST(ChecksumFiles, AFolderThatCannotBeListedIsLookedUpByName)
     EXPECT_EQ(result, 0);
     // Listed, the same folder gives the other file too.
     EXPECT_EQ(verify::FindPublishedDigests(look.path).size(), look.expected.size() + 1);
+}
+
+TEST(ChecksumFiles, ALineNamingTheFilesOwnAbsolutePathCounts)
+{
+    TempDir dir;
+    WriteFile(dir / "a.iso", "");
+    WriteFile(dir / "SHA256SUMS", kSha256 + "  " + (dir / "a.iso") + "\n");
+    WriteFile(dir / "SHA1SUMS", kSha1 + "  /elsewhere/a.iso\n");
+    EXPECT_EQ(verify::FindPublishedDigests(dir / "a.iso"),
+              (std::vector<Expected>{{Source::ChecksumFile, "SHA256SUMS", Algorithm::Sha256, kSha256}}));
+}
+
+TEST(ChecksumFiles, NewListNamesAndWhatTheySay)
+{
+    const std::pair<const char *, std::optional<Algorithm>> rows[] = {
+        {"b2sums.txt", Algorithm::Blake2b512},
+        {"B2SUMS", Algorithm::Blake2b512},
+        {"a.iso.b2", Algorithm::Blake2b512},
+        {"release.b2", Algorithm::Blake2b512},
+        {"sha256sums.txt", Algorithm::Sha256},
+        {"SHA256SUMS.txt", Algorithm::Sha256},
+        {"SHASUMS256.txt", Algorithm::Sha256},
+        {"SHA256", Algorithm::Sha256},
+        {"MD5", Algorithm::Md5},
+        {"terraform_1.6.6_SHA256SUMS", Algorithm::Sha256},
+        {"tool-1.2-sha512sum.txt", Algorithm::Sha512},
+        {"sha256sums-signed-build.txt", Algorithm::Sha256},
+        {"CHECKSUM.SHA512-FreeBSD-14.0-RELEASE-amd64", Algorithm::Sha512},
+        {"a.iso.SHA256SUM", Algorithm::Sha256},
+        {"a.iso.sha256.txt", Algorithm::Sha256},
+        {"a.iso.DIGEST", std::nullopt},
+        {"a.iso.DIGESTS", std::nullopt},
+        {"a.iso.digest.txt", std::nullopt},
+        {"B2", std::nullopt},              // "b2" alone names nothing
+        {"sha256sums-.txt", std::nullopt}, // nothing after the dash
+        {"toolSHA256SUMS", std::nullopt},  // glued to the product's name
+        {"SHA256SUMS.sig", std::nullopt},
+    };
+    for (const auto &[name, algorithm] : rows)
+        EXPECT_EQ(verify::AlgorithmOfChecksumFile(name, "a.iso"), algorithm) << name;
+
+    const std::vector<std::string> names{"SHA256SUMS.sig", "a.iso.DIGEST", "b2sums.txt", "toolSHA256SUMS",
+                                         "SHASUMS256.txt", "x.b2",         "B2",         "sha256sums-.txt"};
+    EXPECT_EQ(verify::ChooseCandidates(names, "a.iso", 64),
+              (std::vector<Candidate>{{"a.iso.DIGEST", true}, {"SHASUMS256.txt", false}, {"b2sums.txt", false},
+                                      {"x.b2", false}}));
+}
+
+TEST(ChecksumFiles, AFolderThatCannotBeListedIsAskedForTheCasesPublishersWrite)
+{
+    TempDir dir;
+    const std::string folder = dir / "locked";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteFile(folder + "/a.iso", "");
+    WriteFile(folder + "/a.iso.SHA256", kSha256 + "\n");
+    WriteFile(folder + "/a.iso.DIGEST", kSha1 + "  a.iso\n");
+    WriteFile(folder + "/sha256sums.txt", kSha256 + "  a.iso\n");
+    WriteFile(folder + "/SHASUMS256.txt", kSha256 + "  a.iso\n");
+    WriteFile(folder + "/b2sums.txt", testdigests::kBlake2b + "  a.iso\n");
+    WriteFile(folder + "/SHA512", "SHA512 (a.iso) = " + kSha512 + "\n");
+    std::vector<Expected> expected{{Source::ChecksumFile, "a.iso.DIGEST", Algorithm::Sha1, kSha1},
+                                   {Source::ChecksumFile, "a.iso.SHA256", Algorithm::Sha256, kSha256},
+                                   {Source::ChecksumFile, "SHA512", Algorithm::Sha512, kSha512},
+                                   {Source::ChecksumFile, "SHASUMS256.txt", Algorithm::Sha256, kSha256},
+                                   {Source::ChecksumFile, "b2sums.txt", Algorithm::Blake2b512, testdigests::kBlake2b},
+                                   {Source::ChecksumFile, "sha256sums.txt", Algorithm::Sha256, kSha256}};
+    expected.front().bByLength = true;
+    ASSERT_EQ(chmod(folder.c_str(), 0111), 0);
+    const LockedLook look{folder + "/a.iso", expected};
+    int result;
+    if (geteuid() == 0)
+        result = testfiles::RunAsNobody(LookInLockedFolder, const_cast<LockedLook *>(&look));
+    else
+        result = LookInLockedFolder(const_cast<LockedLook *>(&look));
+    chmod(folder.c_str(), 0755);
+    if (result < 0)
+        GTEST_SKIP() << "cannot run a child as the user nobody";
+    ASSERT_NE(result, 2) << "the folder could be listed";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(verify::FindPublishedDigests(look.path), expected) << "listed, the same";
 }

@@ -35,7 +35,7 @@ TEST(ClipboardText, OneDigestStandingAsAWord)
         {"a GNU line", d + "  debian-12.iso\n", d},
         {"a binary GNU line", d + " *debian-12.iso", d},
         {"a BSD line", "MD5 (debian-12.iso) = " + d, d},
-        {"in a URL", "https://example.org/get?md5=" + d + "&x=1", d},
+        {"in a URL", "https://example.org/get?md5=" + d + "&x=1", std::nullopt},
         {"in a sentence", "The MD5 is " + d + ".", d},
         {"the same digest twice, cases differ", d + "\nMD5: D41D8CD98F00B204E9800998ECF8427E", d},
         {"two different digests", d + "  a.iso\n" + kOther + "  b.iso\n", std::nullopt},
@@ -150,4 +150,106 @@ TEST(ClipboardText, HostileBytesGiveWhatTheWordsSay)
     std::string huge(verify::kMaxClipboardText - kSha256.size(), ' ');
     EXPECT_EQ(Pairs(verify::DigestsInText(huge + kSha256)), (Found{{Algorithm::Sha256, kSha256}})) << "at the limit";
     EXPECT_EQ(Pairs(verify::DigestsInText(huge + " " + kSha256)), Found{}) << "one byte over the limit";
+}
+
+namespace {
+
+struct Reference
+{
+    Algorithm algorithm;
+    std::string digest;
+    bool bByLength = true;
+    std::string lineName;
+
+    bool operator==(const Reference &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const Reference &r)
+{
+    return os << verify::AlgorithmName(r.algorithm) << " " << r.digest << (r.bByLength ? " by length" : "")
+              << (r.lineName.empty() ? "" : " for " + r.lineName);
+}
+
+std::vector<Reference> References(std::string_view text)
+{
+    std::vector<Reference> found;
+    for (const verify::Expected &e : verify::DigestsInText(text))
+        found.push_back({e.algorithm, e.digest, e.bByLength, e.lineName});
+    return found;
+}
+
+} // namespace
+
+TEST(ClipboardText, OnlyWhatStandsAsAReferenceCounts)
+{
+    using testdigests::kBlake2b;
+    using testdigests::kSha3_256;
+    const std::string md5 = kDigest;
+    const std::string commit = "9fceb02d0ae598e95dc970b74767f19372d61af8";
+    struct Row
+    {
+        const char *what;
+        std::string text;
+        std::vector<Reference> found;
+    };
+    const Row rows[] = {
+        // Not references.
+        {"a GitHub URL holding a commit id", "https://github.com/o/r/commit/" + commit, {}},
+        {"a URL's query", "https://example.org/get?sha256=" + kSha256 + "&x=1", {}},
+        {"a URL without a scheme", "example.org/files/" + kSha1 + "/a.iso", {}},
+        {"a path", "/var/cache/" + md5 + "/a.iso", {}},
+        {"a Windows path", "C:\\cache\\" + md5, {}},
+        {"inside a name", "a-" + md5 + ".iso", {}},
+        {"a name's part after it", md5 + ".iso", {}},
+        {"a commit id beside a right MD5", "commit " + commit + "\nMD5: " + md5, {{Algorithm::Md5, md5, false}}},
+        {"a git log line", "commit " + commit + "\nAuthor: A <a@b>\n", {}},
+        {"a tree and a parent", "tree " + commit + "\nparent " + kSha1, {}},
+        {"Commit: in any case", "Commit: " + commit, {}},
+        {"a label of an algorithm we lack", "BLAKE3: " + kSha256, {}},
+        {"BLAKE2b of another length", "BLAKE2b-256: " + kSha256, {}},
+        {"XXH128 is an MD5's length", "xxh128sum: " + md5, {}},
+        {"a label whose length does not fit", "SHA256: " + md5, {}},
+        // References.
+        {"alone", md5, {{Algorithm::Md5, md5}}},
+        {"in brackets, a sentence's stop", "(" + kSha1 + ").", {{Algorithm::Sha1, kSha1}}},
+        {"MD5 label", "MD5: " + md5, {{Algorithm::Md5, md5, false}}},
+        {"SHA256 label", "SHA256: " + Upper(kSha256), {{Algorithm::Sha256, kSha256, false}}},
+        {"sha256sum =", "sha256sum = " + kSha256, {{Algorithm::Sha256, kSha256, false}}},
+        {"SHA-256 checksum:", "SHA-256 checksum: " + kSha256, {{Algorithm::Sha256, kSha256, false}}},
+        {"a glued label", "sha256:" + kSha256, {{Algorithm::Sha256, kSha256, false}}},
+        {"a Chinese label", "SHA3-256 校验值：" + kSha3_256, {{Algorithm::Sha3_256, kSha3_256, false}}},
+        {"BLAKE2b label", "BLAKE2b: " + kBlake2b, {{Algorithm::Blake2b512, kBlake2b, false}}},
+        {"b2sum label", "b2sum " + kBlake2b, {{Algorithm::Blake2b512, kBlake2b, false}}},
+        {"a 128-digit run alone: by length", kBlake2b, {{Algorithm::Sha512, kBlake2b}}},
+        {"labels per run on one line", "SHA1: " + kSha1 + "  MD5: " + md5,
+         {{Algorithm::Md5, md5, false}, {Algorithm::Sha1, kSha1, false}}},
+        {"a label on the line before does not count", "SHA-512:\n" + kSha512, {{Algorithm::Sha512, kSha512}}},
+        {"a GNU line for another file", kSha256 + "  other.iso\n", {{Algorithm::Sha256, kSha256, true, "other.iso"}}},
+        {"a binary GNU line for a path", kSha256 + " *sub/a.iso", {{Algorithm::Sha256, kSha256, true, "sub/a.iso"}}},
+        {"a BSD line", "BLAKE2b (a.iso) = " + kBlake2b, {{Algorithm::Blake2b512, kBlake2b, false, "a.iso"}}},
+        {"a BSD line, CRLF", "SHA3-256 (a.iso) = " + kSha3_256 + "\r\n", {{Algorithm::Sha3_256, kSha3_256, false, "a.iso"}}},
+        {"the same digest with a label and in a line", "MD5: " + md5 + "\n" + md5 + "  a.iso",
+         {{Algorithm::Md5, md5, false, "a.iso"}}},
+        {"two labels disagree on one run", "SHA256: " + kSha256 + "\nSHA3-256: " + kSha256, {}},
+        // gpg --print-md.
+        {"gpg SHA-256", "a.iso: E3B0C442 98FC1C14 9AFBF4C8 996FB924 27AE41E4 649B934C A495991B 7852B855\n",
+         {{Algorithm::Sha256, kSha256, true, "a.iso"}}},
+        {"gpg SHA-512, wrapped",
+         "a.iso: CF83E135 7EEFB8BD F1542850 D66D8007 D620E405 0B5715DC 83F4A921 D36CE9CE\n"
+         "       47D0D13C 5D85F2B0 FF8318D2 877EEC2F 63B931BD 47417A81 A538327A F927DA3E",
+         {{Algorithm::Sha512, kSha512, true, "a.iso"}}},
+        {"gpg MD5, CRLF", "a.iso: D4 1D 8C D9 8F 00 B2 04  E9 80 09 98 EC F8 42 7E\r\n",
+         {{Algorithm::Md5, md5, true, "a.iso"}}},
+        {"gpg --print-mds label", "a.iso:   SHA1 = DA39 A3EE 5E6B 4B0D 3255  BFEF 9560 1890 AFD8 0709",
+         {{Algorithm::Sha1, kSha1, false, "a.iso"}}},
+        {"groups after an algorithm's label", "SHA256: E3B0C442 98FC1C14 9AFBF4C8 996FB924 27AE41E4 649B934C A495991B 7852B855",
+         {{Algorithm::Sha256, kSha256, false}}},
+        {"gpg, a long name on its own line",
+         "a.iso:\nE3B0C442 98FC1C14 9AFBF4C8 996FB924 27AE41E4 649B934C A495991B 7852B855",
+         {{Algorithm::Sha256, kSha256, true, "a.iso"}}},
+        {"lower-case words are no groups", "note: dead beef cafe babe face bead fade deaf 0000 1111", {}},
+        {"groups one short", "a.iso: E3B0C442 98FC1C14 9AFBF4C8 996FB924 27AE41E4 649B934C A495991B", {}},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(References(row.text), row.found) << row.what;
 }

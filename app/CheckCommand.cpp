@@ -1,0 +1,141 @@
+#include "app/CheckCommand.h"
+
+#include "digest/FileErrorText.h"
+#include "job/FileDigests.h"
+#include "job/Judgement.h"
+#include "job/PublishedLook.h"
+#include "platform/sys/File.h"
+#include "platform/locale/UiLanguage.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
+#include "verify/Digest.h"
+
+#include <ctime>
+#include <initializer_list>
+
+namespace {
+
+// The Chinese text or its English twin (ids 20 apart), as --help chooses.
+std::string Text(unsigned id)
+{
+    return res::LoadString(UiLanguage::TerminalSpeaksChinese() ? id : id + 20);
+}
+
+std::string Format(std::string text, std::initializer_list<std::string> args)
+{
+    int n = 1;
+    for (const std::string &arg : args) {
+        const std::string mark = "%" + std::to_string(n++);
+        const std::size_t at = text.find(mark);
+        if (at != std::string::npos)
+            text.replace(at, mark.size(), arg);
+    }
+    return text;
+}
+
+std::string Date(std::int64_t seconds)
+{
+    if (seconds <= 0)
+        return "?";
+    const std::time_t t = std::time_t(seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+    return text;
+}
+
+std::string Line(const job::Outcome &o, const std::string &fileName)
+{
+    const verify::Expected &e = o.reference.expected;
+    const std::string algorithm = verify::AlgorithmName(o.algorithm);
+    switch (o.finding) {
+    case job::Finding::Match:
+        return Format(Text(IDS_CHECK_MATCH), {fileName, e.name, algorithm});
+    case job::Finding::Mismatch:
+        return Format(Text(IDS_CHECK_MISMATCH), {fileName, e.name, algorithm, e.digest});
+    case job::Finding::Unproven:
+        return Format(Text(IDS_CHECK_UNPROVEN), {fileName, e.name, algorithm});
+    case job::Finding::Pending:
+    case job::Finding::Unjudged:
+        break;
+    }
+    return Format(Text(IDS_CHECK_UNJUDGED), {fileName, e.name});
+}
+
+std::string Line(const verify::SignatureCheck &s)
+{
+    const std::string signer = s.userId.empty() ? "?" : s.userId;
+    switch (s.state) {
+    case verify::SignatureState::Valid:
+        return Format(Text(IDS_CHECK_SIG_VALID), {s.name, s.signedName, signer, s.fingerprint});
+    case verify::SignatureState::Uncertified:
+        return Format(Text(IDS_CHECK_SIG_UNCERTIFIED), {s.name, s.signedName, signer, s.fingerprint});
+    case verify::SignatureState::Expired:
+        return Format(Text(IDS_CHECK_SIG_EXPIRED), {s.name, s.signedName, signer, s.fingerprint, Date(s.date)});
+    case verify::SignatureState::NoKey:
+        return Format(Text(IDS_CHECK_SIG_NOKEY), {s.name, s.signedName, signer, s.fingerprint});
+    case verify::SignatureState::Bad:
+        return Format(Text(IDS_CHECK_SIG_BAD), {s.name, s.signedName});
+    case verify::SignatureState::Revoked:
+        return Format(Text(IDS_CHECK_SIG_REVOKED), {s.name, s.signedName, signer, s.fingerprint});
+    case verify::SignatureState::NotChecked:
+        break;
+    }
+    return Format(Text(IDS_CHECK_SIG_NOTCHECKED), {s.name, s.signedName});
+}
+
+} // namespace
+
+int RunCheck(const std::string &path, std::FILE *out, std::FILE *err)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The window's test open first, for the window's words on what keeps the file from being read.
+    {
+        CFile file;
+        CFileException error;
+        if (!file.Open(path, CFile::typeBinary, &error)) {
+            const std::string words = FileErrorText(error);
+            if (!words.empty()) {
+                std::fputs((words + "\n").c_str(), err);
+                return 4;
+            }
+        }
+    }
+    CPublishedLook look(path, nullptr);
+    std::vector<verify::Algorithm> wanted;
+    for (const verify::Expected &e : look.Provisional())
+        wanted.push_back(e.algorithm);
+    const CFileDigests computed = ComputeFileDigests(path, wanted, nullptr, nullptr);
+    CPublishedLook::Found found = look.Finish();
+    if (!verify::IsDigestText(computed.text)) {
+        std::fputs((computed.text + "\n").c_str(), err);
+        return 4;
+    }
+    std::vector<job::Reference> references;
+    for (verify::Expected &e : found.expected)
+        references.push_back({std::move(e), job::Weight::Full});
+    const job::Judgement judgement = job::Judge(path, computed.digests, references, found.signatures);
+
+    std::string text;
+    bool bCompared = false, bDisagrees = false;
+    for (const job::Outcome &o : judgement.outcomes) {
+        text += Line(o, fileName);
+        bCompared |= o.finding != job::Finding::Unjudged && o.finding != job::Finding::Pending;
+        bDisagrees |= o.finding == job::Finding::Mismatch || o.finding == job::Finding::Unproven;
+    }
+    for (const verify::SignatureCheck &s : judgement.signatures)
+        text += Line(s);
+    const bool bWritten = std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0;
+    if (!bWritten)
+        return 1;
+    if (bDisagrees || verify::AnyBad(judgement.signatures))
+        return 1;
+    // A valid signature over the file itself is something to compare with too.
+    if (!bCompared && judgement.state != job::State::Green) {
+        std::fputs(Format(Text(IDS_CHECK_NOTHING), {path}).c_str(), err);
+        return 3;
+    }
+    return 0;
+}

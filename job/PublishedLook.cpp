@@ -1,0 +1,107 @@
+#include "job/PublishedLook.h"
+
+#include <cstdlib>
+
+namespace {
+
+// How long gpg may take. A loaded machine (a sanitizer build under CI, say) may need longer
+// than the 5 s that keep a user from waiting.
+int SignatureTimeoutMs()
+{
+    if (const char *text = std::getenv("SUMVERA_SIGNATURE_TIMEOUT_MS")) {
+        char *end = nullptr;
+        const long ms = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && ms > 0 && ms <= 3600000)
+            return int(ms);
+    }
+    return 5000;
+}
+
+} // namespace
+
+CPublishedLook::CPublishedLook(const std::string &path, const std::atomic<bool> *pStop, int nTimeoutMs)
+    : m_path(path)
+{
+    const std::size_t slash = path.rfind('/');
+    m_fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    m_lists = verify::ReadChecksumLists(path);
+    for (const verify::ChecksumList &list : m_lists)
+        for (verify::Expected &e : verify::ExpectedFromList(list, list.contents, m_path))
+            m_provisional.push_back(std::move(e));
+
+    std::vector<sys::PgpCheck> checks;
+    for (std::size_t i = 0; i < m_lists.size(); ++i)
+        if (verify::IsClearSigned(m_lists[i].contents)) {
+            sys::PgpCheck check;
+            check.kind = sys::PgpCheck::Kind::ClearSigned;
+            check.signature = m_lists[i].contents;
+            checks.push_back(std::move(check));
+            m_jobs.push_back({int(i), {}});
+        }
+    for (verify::SignatureFile &file : verify::FindSignatureFiles(path, m_lists)) {
+        sys::PgpCheck check;
+        check.signature = file.contents;
+        if (file.bOverFile) {
+            check.signedPath = path;
+        } else {
+            for (const verify::ChecksumList &list : m_lists)
+                if (list.name == file.signedName)
+                    check.signedData = list.contents;
+        }
+        checks.push_back(std::move(check));
+        m_jobs.push_back({-1, std::move(file)});
+    }
+    if (checks.empty())
+        return;
+    m_bKeyed = sys::GetFileKey(path, &m_key);
+    sys::PgpOptions options;
+    options.nTimeoutMs = nTimeoutMs < 0 ? SignatureTimeoutMs() : nTimeoutMs;
+    options.pStop = pStop;
+    // gpg runs in a process of its own; this thread only waits for it, beside the read.
+    m_checked = std::async(std::launch::async, [checks = std::move(checks), options] {
+        return sys::CheckOpenPgp(checks, options);
+    });
+}
+
+CPublishedLook::~CPublishedLook()
+{
+    if (m_checked.valid())
+        m_checked.wait();
+}
+
+CPublishedLook::Found CPublishedLook::Finish()
+{
+    Found found;
+    std::vector<sys::PgpOutcome> outcomes;
+    if (m_checked.valid())
+        outcomes = m_checked.get();
+    sys::FileKey after;
+    const bool bSameFile = m_bKeyed && sys::GetFileKey(m_path, &after) && after == m_key;
+
+    std::vector<const std::string *> signedText(m_lists.size(), nullptr);
+    for (std::size_t i = 0; i < m_jobs.size() && i < outcomes.size(); ++i) {
+        const Job &job = m_jobs[i];
+        sys::PgpOutcome &outcome = outcomes[i];
+        if (job.nList >= 0) {
+            const verify::ChecksumList &list = m_lists[std::size_t(job.nList)];
+            if (outcome.state == sys::PgpOutcome::State::Checked && !outcome.signatures.empty())
+                signedText[std::size_t(job.nList)] = &outcome.signedText;
+            for (verify::SignatureCheck &c : verify::ChecksOf(outcome, list.name, list.name, false))
+                found.signatures.push_back(std::move(c));
+            continue;
+        }
+        // A file that moved while gpg read it was not the file that was digested.
+        if (job.file.bOverFile && !bSameFile)
+            outcome = {};
+        for (verify::SignatureCheck &c : verify::ChecksOf(outcome, job.file.name, job.file.signedName,
+                                                          job.file.bOverFile))
+            found.signatures.push_back(std::move(c));
+    }
+    for (std::size_t i = 0; i < m_lists.size(); ++i) {
+        // Where gpg vouched for a clear-signed list, only the text it signed counts.
+        const std::string &text = signedText[i] ? *signedText[i] : m_lists[i].contents;
+        for (verify::Expected &e : verify::ExpectedFromList(m_lists[i], text, m_path))
+            found.expected.push_back(std::move(e));
+    }
+    return found;
+}

@@ -1,0 +1,363 @@
+// Signatures checked by gpg through GPGME with real keys made here: every state gpg can
+// report, the signed text of a clear-signed list, what is not OpenPGP, an engine that never
+// answers, no keyring at all; and the user's keyring and home left exactly as they were.
+#include "platform/sys/OpenPgp.h"
+
+#include "TestGnupg.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <memory>
+#include <set>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using sys::PgpCheck;
+using sys::PgpOutcome;
+using sys::PgpSignature;
+using testfiles::TempDir;
+using testfiles::WriteFile;
+using Status = PgpSignature::Status;
+using Validity = PgpSignature::Validity;
+
+namespace {
+
+const std::string kList = "d41d8cd98f00b204e9800998ecf8427e  a.iso\n";
+const std::string kOtherList = "900150983cd24fb0d6963f7d28e17f72  a.iso\n";
+
+bool Exists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+PgpCheck Detached(const std::string &signature, const std::string &data)
+{
+    PgpCheck check;
+    check.signature = signature;
+    check.signedData = data;
+    return check;
+}
+
+PgpCheck ClearSigned(const std::string &contents)
+{
+    PgpCheck check;
+    check.kind = PgpCheck::Kind::ClearSigned;
+    check.signature = contents;
+    return check;
+}
+
+// The user's keyring (their own key in it, certified by being theirs) and a publisher's
+// folder with the keys the user has imported, or not. Made once: gpg's key making and its
+// agent are the slow part.
+class OpenPgp : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        s_home = std::make_unique<TempDir>();
+        s_user = std::make_unique<testgpg::Home>();
+        s_publisher = std::make_unique<testgpg::Home>();
+        s_own = s_user->MakeKey("Own Key <own@example.org>");
+        s_pub = s_publisher->MakeKey("Publisher <release@example.org>");
+        s_stranger = s_publisher->MakeKey("Stranger <stranger@example.org>");
+        s_revoked = s_publisher->MakeKey("Revoked <revoked@example.org>");
+        s_expired = s_publisher->MakeKey("Expired <expired@example.org>", "1d", "20200101T000000");
+        s_old = s_publisher->MakeKey("Old <old@example.org>", "never", "20200101T000000");
+        for (const std::string &key : {s_pub, s_revoked, s_expired, s_old})
+            s_user->ImportKey(s_publisher->ExportKey(key));
+        // A revoked key signs no more: its signatures are made before.
+        s_revokedSignatures[0] = s_publisher->Sign(s_revoked, kList, false);
+        s_revokedSignatures[1] = s_publisher->Sign(s_revoked, kList, true);
+        s_publisher->Revoke(s_revoked);
+        s_user->ImportKey(s_publisher->ExportKey(s_revoked));
+    }
+    static void TearDownTestSuite()
+    {
+        s_user.reset();
+        s_publisher.reset();
+        s_home.reset();
+    }
+
+    void SetUp() override
+    {
+        // gpg would make ~/.gnupg on its first use: HOME is a folder of the test's own.
+        m_savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        setenv("HOME", s_home->Path().c_str(), 1);
+        m_before = testgpg::Snapshot(s_user->Path());
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(testgpg::Snapshot(s_user->Path()), m_before) << "the user's keyring folder changed";
+        EXPECT_FALSE(Exists(*s_home / ".gnupg")) << "a ~/.gnupg was made";
+        setenv("HOME", m_savedHome.c_str(), 1);
+    }
+
+    static std::vector<PgpOutcome> Check(const std::vector<PgpCheck> &checks, sys::PgpOptions options = {})
+    {
+        if (options.keyringHome.empty())
+            options.keyringHome = s_user->Path();
+        // Generous: the machine is shared and loaded.
+        options.nTimeoutMs = 60000;
+        return sys::CheckOpenPgp(checks, options);
+    }
+    static PgpOutcome CheckOne(const PgpCheck &check) { return Check({check}).at(0); }
+
+    static std::unique_ptr<TempDir> s_home;
+    static std::unique_ptr<testgpg::Home> s_user, s_publisher;
+    static std::string s_own, s_pub, s_stranger, s_revoked, s_expired, s_old;
+    static std::string s_revokedSignatures[2];
+    std::string m_savedHome, m_before;
+};
+
+std::unique_ptr<TempDir> OpenPgp::s_home;
+std::unique_ptr<testgpg::Home> OpenPgp::s_user, OpenPgp::s_publisher;
+std::string OpenPgp::s_own, OpenPgp::s_pub, OpenPgp::s_stranger, OpenPgp::s_revoked, OpenPgp::s_expired,
+    OpenPgp::s_old;
+std::string OpenPgp::s_revokedSignatures[2];
+
+TEST_F(OpenPgp, EachKeyGivesItsOwnStatus)
+{
+    struct Row
+    {
+        const char *what;
+        const testgpg::Home *signer;
+        std::string key;
+        std::string extra;
+        Status status;
+        bool bCertified; // full or ultimate validity
+        bool bRevoked, bKeyExpired, bSigExpired;
+        bool bNamed; // the key is in the user's keyring: its user id is known
+    };
+    const Row rows[] = {
+        {"own key", s_user.get(), s_own, "", Status::Good, true, false, false, false, true},
+        {"imported, not certified", s_publisher.get(), s_pub, "", Status::Good, false, false, false, false,
+         true},
+        {"not in the keyring", s_publisher.get(), s_stranger, "", Status::NoKey, false, false, false,
+         false, false},
+        {"revoked key", s_publisher.get(), s_revoked, "", Status::Good, false, true, false, false, true},
+        {"expired key", s_publisher.get(), s_expired, "--faked-system-time 20200101T120000", Status::Good,
+         false, false, true, false, true},
+        {"expired signature", s_publisher.get(), s_old,
+         "--faked-system-time 20200101T120000 --default-sig-expire 1d", Status::Good, false, false, false,
+         true, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        for (bool bArmour : {true, false}) {
+            SCOPED_TRACE(bArmour ? "armoured" : "binary");
+            const std::string signature = row.key == s_revoked ? s_revokedSignatures[bArmour]
+                                                               : row.signer->Sign(row.key, kList, bArmour, row.extra);
+            const PgpOutcome outcome = CheckOne(Detached(signature, kList));
+            ASSERT_EQ(outcome.state, PgpOutcome::State::Checked);
+            ASSERT_EQ(outcome.signatures.size(), 1u);
+            const PgpSignature &s = outcome.signatures[0];
+            EXPECT_EQ(s.status, row.status);
+            if (row.status == Status::Good && !row.bRevoked && !row.bKeyExpired && !row.bSigExpired) {
+                EXPECT_EQ(s.validity == Validity::Full || s.validity == Validity::Ultimate, row.bCertified);
+            }
+            EXPECT_EQ(s.bKeyRevoked, row.bRevoked);
+            EXPECT_EQ(s.bKeyExpired, row.bKeyExpired);
+            EXPECT_EQ(s.bSigExpired, row.bSigExpired);
+            EXPECT_EQ(s.fingerprint, row.key) << "the full fingerprint, also of a key not in the keyring";
+            if (row.bNamed) {
+                EXPECT_NE(s.userId.find('@'), std::string::npos) << s.userId;
+            } else {
+                EXPECT_EQ(s.userId, "");
+            }
+            EXPECT_GT(s.created, 0);
+            if (row.bKeyExpired || row.bSigExpired) {
+                // A day after the key was made (2020-01-01), or after the signature (at noon).
+                EXPECT_EQ(s.expires, row.bSigExpired ? 1577966400 : 1577923200);
+            }
+        }
+    }
+}
+
+TEST_F(OpenPgp, ChangedAfterSigningIsBad)
+{
+    const std::string signature = s_user->Sign(s_own, kList, true);
+    EXPECT_EQ(CheckOne(Detached(signature, kList)).signatures.at(0).status, Status::Good);
+    const PgpOutcome edited = CheckOne(Detached(signature, kOtherList));
+    ASSERT_EQ(edited.state, PgpOutcome::State::Checked);
+    ASSERT_EQ(edited.signatures.size(), 1u);
+    EXPECT_EQ(edited.signatures[0].status, Status::Bad);
+    EXPECT_EQ(edited.signatures[0].fingerprint, s_own);
+
+    // A clear-signed list: the text it covers comes back, and a digest swapped in it is bad.
+    const std::string clear = s_user->ClearSign(s_own, kList);
+    const PgpOutcome good = CheckOne(ClearSigned(clear));
+    ASSERT_EQ(good.state, PgpOutcome::State::Checked);
+    ASSERT_EQ(good.signatures.size(), 1u);
+    EXPECT_EQ(good.signatures[0].status, Status::Good);
+    EXPECT_EQ(good.signedText, kList);
+    std::string swapped = clear;
+    swapped.replace(swapped.find("d41d8cd9"), 8, "900150983");
+    swapped.erase(swapped.find("900150983") + 8, 1);
+    const PgpOutcome bad = CheckOne(ClearSigned(swapped));
+    ASSERT_EQ(bad.state, PgpOutcome::State::Checked);
+    ASSERT_EQ(bad.signatures.size(), 1u);
+    EXPECT_EQ(bad.signatures[0].status, Status::Bad);
+}
+
+TEST_F(OpenPgp, SignatureOverAFileReadByGpg)
+{
+    TempDir dir;
+    const std::string bytes = testfiles::PatternBytes(300000);
+    WriteFile(dir / "a.iso", bytes);
+    PgpCheck check;
+    check.signature = s_user->Sign(s_own, bytes, false);
+    check.signedPath = dir / "a.iso";
+    EXPECT_EQ(CheckOne(check).signatures.at(0).status, Status::Good);
+    testfiles::WriteAt(dir / "a.iso", 123456, "x");
+    EXPECT_EQ(CheckOne(check).signatures.at(0).status, Status::Bad);
+}
+
+TEST_F(OpenPgp, SeveralSignaturesOnOneList)
+{
+    const std::string both = s_publisher->Sign(s_pub + " " + s_stranger, kList, true);
+    const PgpOutcome outcome = CheckOne(Detached(both, kList));
+    ASSERT_EQ(outcome.state, PgpOutcome::State::Checked);
+    ASSERT_EQ(outcome.signatures.size(), 2u);
+    std::multiset<Status> statuses{outcome.signatures[0].status, outcome.signatures[1].status};
+    EXPECT_EQ(statuses, (std::multiset<Status>{Status::Good, Status::NoKey}));
+    // Checks in one call come back in their order.
+    const std::vector<PgpOutcome> two = Check({Detached(both, kOtherList), Detached(s_user->Sign(s_own, kList, false), kList)});
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].signatures.at(0).status, Status::Bad);
+    EXPECT_EQ(two[1].signatures.at(0).status, Status::Good);
+}
+
+TEST_F(OpenPgp, WhatIsNotOpenPgpIsNotJudged)
+{
+    const std::string notOpenPgp[] = {
+        // signify
+        "untrusted comment: signify public key\nRWQf6LRCGA9i59SLOFxz6NxvASXDJeRtuZykwQepbDEGt87ig1BNpWaV\n",
+        // minisign
+        "untrusted comment: signature from minisign secret key\n"
+        "RUQf6LRCGA9i559r3g7V1qNyJDApGip8MfqcadIgT9CuhV3EMhHoN1mGTkUidF/z7SrlQgXdy8ofjb7bNJJylDOocrCo8KLzZwo=\n"
+        "trusted comment: timestamp:1700000000\tfile:a.iso\n"
+        "X6UgTAsqgvQ7v3oJyc2oG1J7NkXhk7bN2dIoSUb5xb2pgr3tPBfKp4cRzG7rGA1VtbvTxDVu2pb3aBIHYTnjCA==\n",
+        // cosign: a base64 ECDSA signature on one line
+        "MEUCIQDp0MplzSk3ZTF9yKBuWbDjuMfVr6oxK8e3TxYjWAXWBQIgKqfHF1u0U9jcqUaM1GRJ8yU4DAUk1VEiDIIqQqLQHjw=\n",
+        std::string("\x00\x01\x02\x03 not a packet", 16),
+    };
+    for (const std::string &signature : notOpenPgp) {
+        SCOPED_TRACE(signature);
+        EXPECT_EQ(CheckOne(Detached(signature, kList)).state, PgpOutcome::State::NotOpenPgp);
+    }
+    // Nor is a plain list where a clear-signed one was looked for, or a detached signature.
+    EXPECT_EQ(CheckOne(ClearSigned(kList)).state, PgpOutcome::State::NotOpenPgp);
+    EXPECT_EQ(CheckOne(ClearSigned(s_user->Sign(s_own, kList, true))).state, PgpOutcome::State::NotOpenPgp);
+}
+
+TEST_F(OpenPgp, NoKeyringAtAllMakesNone)
+{
+    TempDir dir;
+    const std::string missing = dir / "no-such-gnupg";
+    sys::PgpOptions options;
+    options.keyringHome = missing;
+    const PgpOutcome outcome = Check({Detached(s_user->Sign(s_own, kList, true), kList)}, options).at(0);
+    ASSERT_EQ(outcome.state, PgpOutcome::State::Checked);
+    ASSERT_EQ(outcome.signatures.size(), 1u);
+    EXPECT_EQ(outcome.signatures[0].status, Status::NoKey);
+    EXPECT_EQ(outcome.signatures[0].fingerprint, s_own);
+    EXPECT_FALSE(Exists(missing));
+
+    // The default is ~/.gnupg where GNUPGHOME is not set: none is made there either.
+    const char *gnupgHome = std::getenv("GNUPGHOME");
+    const std::string saved = gnupgHome ? gnupgHome : "";
+    unsetenv("GNUPGHOME");
+    EXPECT_EQ(sys::DefaultKeyringHome(), *s_home / ".gnupg");
+    const PgpOutcome byDefault = sys::CheckOpenPgp({Detached(s_user->Sign(s_own, kList, true), kList)}).at(0);
+    EXPECT_EQ(byDefault.signatures.at(0).status, Status::NoKey);
+    setenv("GNUPGHOME", s_user->Path().c_str(), 1);
+    EXPECT_EQ(sys::DefaultKeyringHome(), s_user->Path());
+    if (gnupgHome)
+        setenv("GNUPGHOME", saved.c_str(), 1);
+    else
+        unsetenv("GNUPGHOME");
+}
+
+// Whatever the user's gpg.conf says, no key is fetched: a key server of our own that
+// would hear the request hears nothing, and the keyring stays as it was.
+TEST_F(OpenPgp, NothingIsFetchedWhateverGpgConfSays)
+{
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(server, 8), 0);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr *>(&address), &size), 0);
+    const std::string conf = s_user->File("gpg.conf");
+    WriteFile(conf, "auto-key-retrieve\nauto-key-import\nkeyserver hkp://127.0.0.1:" +
+                        std::to_string(ntohs(address.sin_port)) + "\nauto-key-locate keyserver\n");
+    m_before = testgpg::Snapshot(s_user->Path());
+
+    // The key rides along in the signature: gpg would import it with auto-key-import.
+    const std::string signature = s_publisher->Sign(s_stranger, kList, true, "--include-key-block");
+    const PgpOutcome outcome = CheckOne(Detached(signature, kList));
+    ASSERT_EQ(outcome.state, PgpOutcome::State::Checked);
+    EXPECT_EQ(outcome.signatures.at(0).status, Status::NoKey);
+    EXPECT_LT(accept(server, nullptr, nullptr), 0) << "gpg asked the key server";
+    close(server);
+    std::remove(conf.c_str());
+    m_before = testgpg::Snapshot(s_user->Path());
+}
+
+// A stand-in for gpg that never answers: the check gives up, and the engine is gone.
+TEST_F(OpenPgp, AnEngineThatNeverAnswersIsNotChecked)
+{
+    TempDir dir;
+    const std::string engine = dir / "gpg", pidFile = dir / "pid";
+    WriteFile(engine, "#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 600\n");
+    chmod(engine.c_str(), 0755);
+    sys::PgpOptions options;
+    options.keyringHome = s_user->Path();
+    options.engine = engine;
+    options.nTimeoutMs = 1000;
+    const std::vector<PgpOutcome> outcomes =
+        sys::CheckOpenPgp({Detached(s_user->Sign(s_own, kList, true), kList), ClearSigned(s_user->ClearSign(s_own, kList))}, options);
+    ASSERT_EQ(outcomes.size(), 2u);
+    for (const PgpOutcome &outcome : outcomes) {
+        EXPECT_EQ(outcome.state, PgpOutcome::State::NotChecked);
+        EXPECT_TRUE(outcome.signatures.empty());
+    }
+    std::ifstream in(pidFile);
+    pid_t pid = 0;
+    ASSERT_TRUE(in >> pid) << "the stand-in was never started";
+    // Killed with the process that ran it (a zombie left for init to reap counts as gone). A
+    // kill takes effect a moment later on a loaded machine: wait for it, generously.
+    std::string line;
+    bool bGone = false;
+    for (int i = 0; i < 600 && !bGone; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        line.clear();
+        std::getline(stat, line);
+        bGone = line.empty() || line.find(") Z ") != std::string::npos;
+        if (!bGone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(bGone) << line;
+
+    // A stop request ends the wait at once, whatever time is left, even for a real gpg.
+    std::atomic<bool> stop{true};
+    options.engine.clear();
+    options.nTimeoutMs = 600000;
+    options.pStop = &stop;
+    EXPECT_EQ(sys::CheckOpenPgp({Detached(s_user->Sign(s_own, kList, true), kList)}, options).at(0).state,
+              PgpOutcome::State::NotChecked);
+}
+
+} // namespace

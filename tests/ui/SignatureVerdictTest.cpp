@@ -1,0 +1,123 @@
+// Signatures on the real dialog: a bad one turns a matching digest red, a valid one gives the
+// strongest green, an uncertified key leaves the digest's green and says so. Keys are made here.
+#include "VerdictFixture.h"
+
+#include "tests/platform/TestGnupg.h"
+
+#include "res/resource.h"
+
+#include <memory>
+
+namespace {
+
+const QRgb kSignedBack = qRgb(110, 205, 110), kSignedMark = qRgb(0, 80, 0);
+
+class SignatureVerdictTest : public VerdictTest
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        s_user = std::make_unique<testgpg::Home>();
+        s_publisher = std::make_unique<testgpg::Home>();
+        s_own = s_user->MakeKey("Own Key <own@example.org>");
+        s_pub = s_publisher->MakeKey("Publisher <release@example.org>");
+        s_user->ImportKey(s_publisher->ExportKey(s_pub));
+    }
+    static void TearDownTestSuite()
+    {
+        s_user.reset();
+        s_publisher.reset();
+    }
+    void SetUp() override
+    {
+        VerdictTest::SetUp();
+        m_pHome = std::make_unique<HomeFolder>(dir.path());
+        m_savedGnupg = qgetenv("GNUPGHOME");
+        qputenv("GNUPGHOME", QByteArray::fromStdString(s_user->Path()));
+        m_before = testgpg::Snapshot(s_user->Path());
+#if defined(__SANITIZE_ADDRESS__)
+        // The check forks the multithreaded window process and runs GPGME in the child without
+        // an exec; under the address sanitizer's allocator that child can deadlock, and the
+        // answer becomes "not checked". The normal build runs these.
+        GTEST_SKIP() << "signature checks from a forked child are not run under the sanitizer";
+#endif
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(testgpg::Snapshot(s_user->Path()), m_before) << "the keyring changed";
+        EXPECT_FALSE(QDir(dir.filePath(".gnupg")).exists()) << "a ~/.gnupg was made";
+        qputenv("GNUPGHOME", m_savedGnupg);
+        m_pHome.reset();
+        VerdictTest::TearDown();
+    }
+
+    // A file and an MD5SUMS that agrees with it, signed by `key` of `signer`.
+    std::string SignedFolder(const QString &name, const testgpg::Home &signer, const std::string &key,
+                             const std::string &listAfterSigning = {})
+    {
+        const QByteArray data("signed beside me");
+        EXPECT_FALSE(Folder(name).empty());
+        const std::string file = MakeFile(name + "/a.iso", data);
+        const std::string list = Md5(data) + "  a.iso\n";
+        MakeFile(name + "/MD5SUMS.sig", QByteArray::fromStdString(signer.Sign(key, list, false)));
+        MakeFile(name + "/MD5SUMS", QByteArray::fromStdString(listAfterSigning.empty() ? list : listAfterSigning));
+        return file;
+    }
+
+    bool SeenSigned() const
+    {
+        const QImage shot = Result()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRect inside = Result()->rect().adjusted(3, 3, -3, -3);
+        const int side = Result()->height() - 4;
+        const QRect mark(Result()->width() - 2 - side, 2, side, side);
+        const QRect text(inside.left(), inside.top(), mark.left() - inside.left() - 1, inside.height());
+        return CountColour(shot, text, kSignedBack) > text.width() * text.height() / 2 &&
+               CountColour(shot, mark, kSignedMark) > 4 && CountColour(shot, text, kMatchBack) == 0;
+    }
+
+    static std::unique_ptr<testgpg::Home> s_user, s_publisher;
+    static std::string s_own, s_pub;
+    std::unique_ptr<HomeFolder> m_pHome;
+    QByteArray m_savedGnupg;
+    std::string m_before;
+};
+
+std::unique_ptr<testgpg::Home> SignatureVerdictTest::s_user, SignatureVerdictTest::s_publisher;
+std::string SignatureVerdictTest::s_own, SignatureVerdictTest::s_pub;
+
+} // namespace
+
+TEST_F(SignatureVerdictTest, ABadSignatureTurnsAMatchingDigestRed)
+{
+    // A comment added after signing: the digest still agrees, the signature does not.
+    const QByteArray data("signed beside me");
+    const std::string file =
+        SignedFolder("bad", *s_user, s_own, Md5(data) + "  a.iso\n# added after signing\n");
+    Calculate(file);
+    EXPECT_EQ(Seen(), Look::Mismatch);
+    EXPECT_FALSE(SeenSigned());
+    const QString words = Words(IDS_SIG_BAD).arg("MD5SUMS.sig", "MD5SUMS");
+    EXPECT_TRUE(Result()->toolTip().contains(words)) << Result()->toolTip().toStdString();
+    EXPECT_TRUE(Result()->accessibleDescription().contains(words));
+}
+
+TEST_F(SignatureVerdictTest, AValidSignatureGivesTheStrongestGreenAndNamesItsSigner)
+{
+    Calculate(SignedFolder("valid", *s_user, s_own));
+    EXPECT_TRUE(SeenSigned());
+    EXPECT_EQ(Seen(), Look::None) << "not the plain green";
+    const QString words = Words(IDS_SIG_VALID).arg("MD5SUMS.sig", "Own Key <own@example.org>",
+                                                    QString::fromStdString(s_own));
+    EXPECT_TRUE(Result()->toolTip().contains(words)) << Result()->toolTip().toStdString();
+    EXPECT_TRUE(Result()->accessibleDescription().contains(words));
+}
+
+TEST_F(SignatureVerdictTest, AnUncertifiedKeyLeavesTheDigestsGreenAndSaysSo)
+{
+    Calculate(SignedFolder("uncertified", *s_publisher, s_pub));
+    EXPECT_EQ(Seen(), Look::Match);
+    EXPECT_FALSE(SeenSigned());
+    const QString words = Words(IDS_SIG_UNCERTIFIED).arg("MD5SUMS.sig", "Publisher <release@example.org>",
+                                                          QString::fromStdString(s_pub));
+    EXPECT_TRUE(Result()->toolTip().contains(words)) << Result()->toolTip().toStdString();
+}

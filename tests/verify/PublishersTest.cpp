@@ -1,0 +1,296 @@
+// How real publishers write their checksum lists, one row per list name and line form: the
+// list is written beside a file on a real folder, looked up, and compared with the file's
+// real digests, once with the published bytes (every reference agrees) and once with damaged
+// bytes (every reference disagrees, and one known only by its length disagrees in every
+// algorithm of that length).
+#include "verify/ChecksumFiles.h"
+#include "verify/Verdict.h"
+
+#include "platform/sys/MessageDigest.h"
+
+#include "TestDigests.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testfiles::TempDir;
+using testfiles::WriteFile;
+using verify::Algorithm;
+using verify::Expected;
+
+namespace {
+
+std::string DigestOf(Algorithm algorithm, const std::string &bytes)
+{
+    sys::MessageDigest *digest = sys::MessageDigestBegin(verify::LibraryName(algorithm));
+    if (!digest)
+        return {};
+    sys::MessageDigestUpdate(digest, bytes.data(), bytes.size());
+    std::string hex = sys::MessageDigestEndHex(digest);
+    sys::MessageDigestFree(digest);
+    return hex;
+}
+
+verify::Digests AllDigestsOf(const std::string &bytes)
+{
+    verify::Digests digests;
+    for (Algorithm algorithm : verify::kAllAlgorithms)
+        digests[algorithm] = DigestOf(algorithm, bytes);
+    return digests;
+}
+
+// As `gpg --print-md` writes it for a short name: upper case, MD5 in twos and SHA-1 in fours
+// with a wider gap in the middle, the longer ones in eights, eight to a line, wrapped lines
+// indented under the first group.
+std::string PrintMd(const std::string &name, const std::string &digest)
+{
+    const std::string upper = testdigests::Upper(digest);
+    const std::size_t group = digest.size() == 32 ? 2 : digest.size() == 40 ? 4 : 8;
+    const std::size_t groups = digest.size() / group;
+    std::string out = name + ": ";
+    for (std::size_t i = 0; i < groups; ++i) {
+        if (i > 0) {
+            if (group == 8 && i % 8 == 0)
+                out += "\n" + std::string(name.size() + 2, ' ');
+            else
+                out += i == groups / 2 && group < 8 ? "  " : " ";
+        }
+        out += upper.substr(i * group, group);
+    }
+    return out + "\n";
+}
+
+const char *const kSignature = "-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEE\n-----END PGP SIGNATURE-----\n";
+
+std::string ClearSigned(const std::string &text)
+{
+    return "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n" + text + kSignature;
+}
+
+struct Reference
+{
+    Algorithm algorithm;
+    bool bByLength = false;
+};
+
+struct Row
+{
+    const char *publisher;
+    std::string fileName;
+    std::string listName;
+    // The list's contents; {md5}, {sha1}, {sha256}, {sha512}, {b2}, {rmd160} stand for the
+    // file's digests, {f} for its name, {other} for another file's SHA-256.
+    std::string form;
+    std::vector<Reference> references;
+    bool bClearSigned = false;
+    bool bPrintMd = false; // the form is gpg --print-md output of the SHA-512
+};
+
+std::string Expand(std::string form, const Row &row, const verify::Digests &published)
+{
+    const std::pair<const char *, Algorithm> slots[] = {
+        {"{md5}", Algorithm::Md5},       {"{sha1}", Algorithm::Sha1},          {"{sha256}", Algorithm::Sha256},
+        {"{sha512}", Algorithm::Sha512}, {"{b2}", Algorithm::Blake2b512},      {"{rmd160}", Algorithm::Ripemd160},
+    };
+    const auto replace = [&](const std::string &from, const std::string &to) {
+        for (std::size_t at = form.find(from); at != std::string::npos; at = form.find(from, at + to.size()))
+            form.replace(at, from.size(), to);
+    };
+    for (const auto &[slot, algorithm] : slots)
+        replace(slot, published.at(algorithm));
+    replace("{other}", testdigests::kSha256Other);
+    replace("{f}", row.fileName);
+    if (row.bPrintMd)
+        form = PrintMd(row.fileName, published.at(Algorithm::Sha512));
+    return row.bClearSigned ? ClearSigned(form) : form;
+}
+
+std::vector<Row> Rows()
+{
+    using A = Algorithm;
+    const Reference sha256{A::Sha256}, sha512{A::Sha512}, md5{A::Md5}, sha1{A::Sha1}, b2{A::Blake2b512};
+    return {
+        // Linux and BSD distributions.
+        {"Debian", "debian-12.4.0-amd64-netinst.iso", "SHA256SUMS", "{other}  debian-edu.iso\n{sha256}  {f}\n", {sha256}},
+        {"Debian", "debian-12.4.0-amd64-netinst.iso", "SHA512SUMS", "{sha512}  {f}\n", {sha512}},
+        {"Ubuntu", "ubuntu-22.04.3-desktop-amd64.iso", "SHA256SUMS", "{sha256} *{f}\n{other} *ubuntu-server.iso\n", {sha256}},
+        {"Fedora", "Fedora-Workstation-Live-x86_64-40-1.14.iso", "Fedora-Workstation-40-1.14-x86_64-CHECKSUM",
+         "# {f}: 2295853056 bytes\nSHA256 ({f}) = {sha256}\n", {sha256}, true},
+        {"Arch Linux", "archlinux-2024.01.01-x86_64.iso", "sha256sums.txt", "{sha256}  {f}\n{other}  archlinux-bootstrap.tar.gz\n", {sha256}},
+        {"Arch Linux", "archlinux-2024.01.01-x86_64.iso", "b2sums.txt", "{b2}  {f}\n", {b2}},
+        {"openSUSE", "openSUSE-Tumbleweed-DVD-x86_64-Current.iso", "openSUSE-Tumbleweed-DVD-x86_64-Current.iso.sha256",
+         "{sha256}  {f}\n", {sha256}},
+        {"Gentoo", "install-amd64-minimal-20240107T170309Z.iso", "install-amd64-minimal-20240107T170309Z.iso.DIGESTS",
+         "# BLAKE2B HASH\n{b2}  {f}\n# SHA512 HASH\n{sha512}  {f}\n", {sha512, b2}, true},
+        {"FreeBSD", "FreeBSD-14.0-RELEASE-amd64-disc1.iso", "CHECKSUM.SHA256-FreeBSD-14.0-RELEASE-amd64",
+         "SHA256 (FreeBSD-14.0-RELEASE-amd64-bootonly.iso) = {other}\nSHA256 ({f}) = {sha256}\n", {sha256}},
+        {"FreeBSD", "FreeBSD-14.0-RELEASE-amd64-disc1.iso", "CHECKSUM.SHA512-FreeBSD-14.0-RELEASE-amd64",
+         "SHA512 ({f}) = {sha512}\n", {sha512}},
+        {"OpenBSD", "install74.iso", "SHA256", "SHA256 (bsd.rd) = {other}\nSHA256 ({f}) = {sha256}\n", {sha256}},
+        {"NetBSD", "NetBSD-10.0-amd64.iso", "SHA512", "SHA512 ({f}) = {sha512}\n", {sha512}},
+        {"NetBSD", "NetBSD-10.0-amd64.iso", "MD5", "MD5 ({f}) = {md5}\n", {md5}},
+        {"Alpine Linux", "alpine-standard-3.19.0-x86_64.iso", "alpine-standard-3.19.0-x86_64.iso.sha512", "{sha512}  {f}\n", {sha512}},
+        {"Linux Mint", "linuxmint-21.3-cinnamon-64bit.iso", "sha256sum.txt", "{sha256} *{f}\n", {sha256}},
+        {"Kali Linux", "kali-linux-2023.4-installer-amd64.iso", "SHA256SUMS", "{sha256}  {f}\n", {sha256}},
+        {"Manjaro", "manjaro-kde-23.1.3-240113-linux66.iso", "manjaro-kde-23.1.3-240113-linux66.iso.sha1", "{sha1}  {f}\n", {sha1}},
+        {"Rocky Linux", "Rocky-9.3-x86_64-dvd.iso", "CHECKSUM", "# {f}: 10845224960 bytes\nSHA256 ({f}) = {sha256}\n", {sha256}},
+        {"Rocky Linux", "Rocky-9.3-x86_64-dvd.iso", "Rocky-9.3-x86_64-dvd.iso.CHECKSUM", "SHA256 ({f}) = {sha256}\n", {sha256}},
+        {"AlmaLinux", "AlmaLinux-9.3-x86_64-dvd.iso", "CHECKSUM", "# {f}: 10660872192 bytes\nSHA256 ({f}) = {sha256}\n",
+         {sha256}, true},
+        {"CentOS Stream", "CentOS-Stream-9-latest-x86_64-dvd1.iso", "CentOS-Stream-9-latest-x86_64-dvd1.iso.SHA256SUM",
+         "# {f}: 11186208768 bytes\nSHA256 ({f}) = {sha256}\n", {sha256}},
+        {"Qubes OS", "Qubes-R4.2.0-x86_64.iso", "Qubes-R4.2.0-x86_64.iso.DIGESTS",
+         "{md5} *{f}\n{sha1} *{f}\n{sha256} *{f}\n{sha512} *{f}\n",
+         {{A::Md5, true}, {A::Sha1, true}, {A::Sha256, true}, {A::Sha512, true}}, true},
+        {"Raspberry Pi OS", "2023-12-11-raspios-bookworm-arm64.img.xz", "2023-12-11-raspios-bookworm-arm64.img.xz.sha256",
+         "{sha256}  {f}\n", {sha256}},
+        {"OpenWrt", "openwrt-23.05.2-x86-64-generic-ext4-combined.img.gz", "sha256sums", "{other} *openwrt-x.img\n{sha256} *{f}\n", {sha256}},
+        // Language runtimes and their package managers.
+        {"Node.js", "node-v20.10.0-linux-x64.tar.xz", "SHASUMS256.txt", "{other}  node-v20.10.0.pkg\n{sha256}  {f}\n", {sha256}},
+        {"Go", "go1.21.5.linux-amd64.tar.gz", "go1.21.5.linux-amd64.tar.gz.sha256", "{sha256}", {sha256}},
+        {"Rust", "rust-1.75.0-x86_64-unknown-linux-gnu.tar.gz", "rust-1.75.0-x86_64-unknown-linux-gnu.tar.gz.sha256",
+         "{sha256}  {f}\n", {sha256}},
+        {"Maven Central", "guava-33.0.0-jre.jar", "guava-33.0.0-jre.jar.sha1", "{sha1}", {sha1}},
+        {"Maven Central", "guava-33.0.0-jre.jar", "guava-33.0.0-jre.jar.md5", "{md5}\n", {md5}},
+        {"Maven Central", "guava-33.0.0-jre.jar", "guava-33.0.0-jre.jar.sha512", "{sha512}", {sha512}},
+        {"Gradle", "gradle-8.5-bin.zip", "gradle-8.5-bin.zip.sha256", "{sha256}\n", {sha256}},
+        {"Eclipse Temurin", "OpenJDK21U-jdk_x64_linux_hotspot_21.0.1_12.tar.gz",
+         "OpenJDK21U-jdk_x64_linux_hotspot_21.0.1_12.tar.gz.sha256.txt", "{sha256}  {f}\n", {sha256}},
+        {"Apache (sha512sum)", "httpd-2.4.58.tar.bz2", "httpd-2.4.58.tar.bz2.sha512", "{sha512} *{f}\n", {sha512}},
+        {"Apache (BSD tag)", "commons-io-2.15.1-bin.tar.gz", "commons-io-2.15.1-bin.tar.gz.sha512", "SHA512 ({f}) = {sha512}\n", {sha512}},
+        {"Apache (gpg --print-md)", "kafka_2.13-3.6.1.tgz", "kafka_2.13-3.6.1.tgz.sha512", "", {sha512}, false, true},
+        {"Apache Maven", "apache-maven-3.9.6-bin.tar.gz", "apache-maven-3.9.6-bin.tar.gz.sha512", "{sha512}", {sha512}},
+        // Release tools of code hosts.
+        {"GoReleaser", "hugo_0.121.1_linux-amd64.tar.gz", "hugo_0.121.1_checksums.txt",
+         "{other}  hugo_0.121.1_darwin-universal.tar.gz\n{sha256}  {f}\n", {{A::Sha256, true}}},
+        {"HashiCorp", "terraform_1.6.6_linux_amd64.zip", "terraform_1.6.6_SHA256SUMS", "{sha256}  {f}\n", {sha256}},
+        {"release script", "tool-1.2.0-linux-x86_64.tar.gz", "tool-1.2.0-sha256sum.txt", "{sha256}  {f}\n", {sha256}},
+        {"release script", "tool-1.2.0-linux-x86_64.tar.gz", "tool_1.2.0_sha512sums.txt", "{sha512}  {f}\n", {sha512}},
+        {"GitHub release", "tool-linux-x86_64", "SHA256SUMS.txt", "{sha256}  {f}\n", {sha256}},
+        {"Docker Compose", "docker-compose-linux-x86_64", "docker-compose-linux-x86_64.sha256", "{sha256} *{f}\n", {sha256}},
+        {"Helm", "helm-v3.13.3-linux-amd64.tar.gz", "helm-v3.13.3-linux-amd64.tar.gz.sha256sum", "{sha256}  {f}\n", {sha256}},
+        {"Kubernetes", "kubectl", "kubectl.sha256", "{sha256}", {sha256}},
+        // Desktop applications.
+        {"LibreOffice", "LibreOffice_7.6.4_Linux_x86-64_deb.tar.gz", "LibreOffice_7.6.4_Linux_x86-64_deb.tar.gz.sha256",
+         "{sha256}  {f}\n", {sha256}},
+        {"VLC", "vlc-3.0.20-win64.exe", "vlc-3.0.20-win64.exe.sha256", "{sha256}  {f}\n", {sha256}},
+        {"GIMP", "gimp-2.10.36.tar.bz2", "SHA512SUMS", "{sha512}  {f}\n", {sha512}},
+        {"VirtualBox", "VirtualBox-7.0.12-159484-Win.exe", "SHA256SUMS", "{other} *Oracle_VM_VirtualBox_Extension_Pack-7.0.12.vbox-extpack\n{sha256} *{f}\n", {sha256}},
+        {"VirtualBox", "VirtualBox-7.0.12-159484-Win.exe", "MD5SUMS", "{md5} *{f}\n", {md5}},
+        {"KeePassXC", "KeePassXC-2.7.6-x86_64.AppImage", "KeePassXC-2.7.6-x86_64.AppImage.DIGEST", "{sha256}  {f}\n",
+         {{A::Sha256, true}}},
+        {"Tor Browser", "tor-browser-linux-x86_64-13.0.8.tar.xz", "sha256sums-signed-build.txt", "{sha256}  {f}\n", {sha256}},
+        {"Blender", "blender-4.0.2-linux-x64.tar.xz", "blender-4.0.2.sha256", "{sha256}  {f}\n", {sha256}},
+        {"Blender", "blender-4.0.2-linux-x64.tar.xz", "blender-4.0.2.md5", "{md5}  {f}\n", {md5}},
+        // Security tools.
+        {"Nmap (gpg --print-mds)", "nmap-7.94.tar.bz2", "nmap-7.94.tar.bz2.digest.txt",
+         "{f}:    MD5 = {md5}\n{f}:   SHA1 = {sha1}\n{f}: RMD160 = {rmd160}\n{f}: SHA256 = {sha256}\n",
+         {md5, sha1, sha256, {A::Ripemd160}}},
+        {"OpenSSL", "openssl-3.2.0.tar.gz", "openssl-3.2.0.tar.gz.sha256", " {sha256}\n", {sha256}},
+        {"b2sum", "tool.tar.zst", "tool.tar.zst.b2", "{b2}  {f}\n", {b2}},
+        {"b2sum --tag", "tool.tar.zst", "B2SUMS", "BLAKE2b ({f}) = {b2}\n", {b2}},
+    };
+}
+
+// --print-mds writes each digest grouped; our own rows write them plain above, so turn those
+// into gpg's groups where the row asks for them.
+std::string GroupsForPrintMds(std::string contents, const Row &row, const verify::Digests &published)
+{
+    if (std::string(row.publisher).find("print-mds") == std::string::npos)
+        return contents;
+    for (Algorithm algorithm : {Algorithm::Md5, Algorithm::Sha1, Algorithm::Ripemd160, Algorithm::Sha256}) {
+        const std::string &digest = published.at(algorithm);
+        std::string grouped = PrintMd("", digest).substr(2);
+        grouped.pop_back();
+        // A wrapped line is indented under the label.
+        for (std::size_t at = grouped.find("\n"); at != std::string::npos; at = grouped.find("\n", at + 1))
+            grouped.replace(at + 1, 2, std::string(row.fileName.size() + 10, ' '));
+        contents.replace(contents.find(digest), digest.size(), grouped);
+    }
+    return contents;
+}
+
+} // namespace
+
+TEST(Publishers, EachListNameAndFormMatchesTheRightBytesAndNotDamagedOnes)
+{
+    for (const Row &row : Rows()) {
+        SCOPED_TRACE(std::string(row.publisher) + ": " + row.listName);
+        const std::string published = "published bytes of " + row.fileName;
+        const verify::Digests publishedDigests = AllDigestsOf(published);
+        for (const auto &[algorithm, digest] : publishedDigests)
+            ASSERT_FALSE(digest.empty()) << "the crypto library lacks " << verify::AlgorithmName(algorithm);
+        const std::string contents = GroupsForPrintMds(Expand(row.form, row, publishedDigests), row, publishedDigests);
+
+        std::vector<Expected> expected;
+        for (const Reference &reference : row.references) {
+            expected.emplace_back(verify::Source::ChecksumFile, row.listName, reference.algorithm,
+                                  publishedDigests.at(reference.algorithm));
+            expected.back().bByLength = reference.bByLength;
+        }
+        // Within one list, the order of kAllAlgorithms.
+        std::sort(expected.begin(), expected.end(), [](const Expected &a, const Expected &b) {
+            const auto rank = [](Algorithm x) {
+                return std::find(std::begin(verify::kAllAlgorithms), std::end(verify::kAllAlgorithms), x) -
+                       std::begin(verify::kAllAlgorithms);
+            };
+            return rank(a.algorithm) < rank(b.algorithm);
+        });
+
+        for (const bool bDamaged : {false, true}) {
+            SCOPED_TRACE(bDamaged ? "damaged" : "matching");
+            TempDir dir;
+            const std::string bytes = bDamaged ? published.substr(0, published.size() - 1) + "?" : published;
+            WriteFile(dir / row.fileName, bytes);
+            WriteFile(dir / row.listName, contents);
+            const std::vector<Expected> found = verify::FindPublishedDigests(dir / row.fileName);
+            ASSERT_EQ(found, expected) << contents;
+
+            const verify::Digests computed = AllDigestsOf(bytes);
+            const verify::Verdict verdict = verify::Compare(computed, found);
+            ASSERT_EQ(verdict.items.size(), found.size());
+            EXPECT_EQ(verdict.IsMatch(), !bDamaged);
+            for (const verify::Comparison &item : verdict.items) {
+                EXPECT_EQ(item.bMatch, !bDamaged) << verify::AlgorithmName(item.expected.algorithm);
+                if (!item.expected.bByLength)
+                    continue;
+                // Known only by its length: right in the likeliest algorithm, and in no other.
+                for (Algorithm candidate : verify::CandidatesForDigits(item.expected.digest.size()))
+                    EXPECT_EQ(computed.at(candidate) == item.expected.digest, !bDamaged && candidate == item.expected.algorithm)
+                        << verify::AlgorithmName(candidate);
+            }
+        }
+    }
+}
+
+// Forms that do not say which file they describe by its own name give no reference for the
+// file beside them, whatever they hold.
+TEST(Publishers, ListsThatNameAnotherPathGiveNothing)
+{
+    struct Case
+    {
+        const char *publisher;
+        std::string fileName;
+        std::string listName;
+        std::string line;
+    };
+    const std::string d = testdigests::kSha512;
+    const Case cases[] = {
+        // Every language's build has the same file name: only the path tells them apart.
+        {"Firefox", "firefox-121.0.tar.bz2", "SHA512SUMS", d + "  linux-x86_64/en-US/firefox-121.0.tar.bz2\n"},
+        // The build folder's path, not the download's.
+        {"rustup (older)", "rustup-init", "rustup-init.sha256",
+         testdigests::kSha256 + " *target/x86_64-unknown-linux-gnu/release/rustup-init\n"},
+        {"a parent folder", "a.iso", "SHA256SUMS", testdigests::kSha256 + "  ../a.iso\n"},
+        {"another absolute path", "a.iso", "SHA256SUMS", testdigests::kSha256 + "  /srv/mirror/a.iso\n"},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        WriteFile(dir / c.fileName, "");
+        WriteFile(dir / c.listName, c.line);
+        EXPECT_EQ(verify::FindPublishedDigests(dir / c.fileName), std::vector<Expected>{}) << c.publisher;
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/sys/OpenPgp.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verify {
+
+// What one OpenPGP signature proves, in the few states a person can act on.
+enum class SignatureState {
+    NotChecked,  // gpg could not be run or did not answer: it proves nothing either way
+    NoKey,       // the key is not in the user's keyring: the digest verdict stands
+    Expired,     // good, but the key or the signature has expired: as Uncertified
+    Uncertified, // good, from a key the user has not certified: the digest verdict stands
+    Valid,       // good, from a key the user certified or owns: the strongest green
+    Bad,         // the signed bytes were changed after signing: red, whatever the digest says
+    Revoked,     // made by a revoked key: red
+};
+
+// One signature found beside the file, and what it proves.
+struct SignatureCheck
+{
+    std::string name;       // the signature's file: a detached one, or the clear-signed list itself
+    std::string signedName; // what it signs: a checksum list's name or the file's own
+    bool bOverFile = false; // it signs the file itself, not a list
+    SignatureState state = SignatureState::NotChecked;
+    std::string fingerprint; // the key's full fingerprint, or the id the signature names
+    std::string userId;      // the signer, where the key is in the keyring
+    std::int64_t date = 0;   // Expired: when it expired; else when it was made (0: not known)
+
+    bool operator==(const SignatureCheck &) const = default;
+};
+
+// The state of one signature as gpg reported it.
+SignatureState StateOf(const sys::PgpSignature &signature);
+
+// Every signature of one signature file, in gpg's order; none for a file that is not
+// OpenPGP (another tool's signature is not ours to judge), and one NotChecked where gpg
+// gave no answer or found no signature in it.
+std::vector<SignatureCheck> ChecksOf(const sys::PgpOutcome &outcome, const std::string &name,
+                                     const std::string &signedName, bool bOverFile);
+
+// Whether any signature proves a change: a bad one, or one by a revoked key.
+bool AnyBad(const std::vector<SignatureCheck> &signatures);
+
+// The one that counts where none is bad: the best good one, else the best of the rest
+// (Valid, then Uncertified, Expired, NoKey, NotChecked). Null for none.
+const SignatureCheck *BestSignature(const std::vector<SignatureCheck> &signatures);
+
+// The one that counts: the first bad one where any is, else the best.
+const SignatureCheck *CountingSignature(const std::vector<SignatureCheck> &signatures);
+
+// Whether a valid signature vouches for what matched: one over the file itself, or one over
+// a checksum list named in `matchedLists` (those whose digest agreed with the file's).
+bool ValidSignatureCovers(const std::vector<SignatureCheck> &signatures, const std::vector<std::string> &matchedLists);
+
+} // namespace verify
