@@ -1,6 +1,9 @@
 // The result box's progress fill, drawn between its background and its text.
 #include "ui/ResultEdit.h"
 
+#include "platform/gui/Colour.h"
+#include "ui/ResultLook.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -92,4 +95,18 @@ void CResultEdit::PaintProgress()
     const bool dark = m_bDark && !HasVerdict();
     QPainter painter(edit);
     painter.fillRect(QRect(1, 1, width, edit->height() - 2), dark ? m_dark.tint : ProgressTint(edit->palette()));
+    // The tint keeps the text legible, so it stays near the box's own colour; a bar along its
+    // upper edge, above the text, is what shows the share done at a glance.
+    const COLORREF unfilled = HasVerdict() ? m_brVerdict.Colour() : m_brBack.Colour();
+    const QRect bar = ProgressBarRect(edit, width);
+    painter.fillRect(bar, ProgressBarColour(ToQColor(unfilled), edit->palette().color(QPalette::Active, QPalette::Highlight)));
+}
+
+QRect ProgressBarRect(const QWidget *box, int fillWidth)
+{
+    // Just inside the frame, above the text's highest pixels: the stated font fills the box's
+    // height down to its lower frame.
+    // Below the frame's outline and the shadow inside it.
+    constexpr int kFrame = 2;
+    return QRect(1, kFrame, fillWidth, kProgressBarHeight);
 }

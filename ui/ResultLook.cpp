@@ -64,3 +64,17 @@ ResultLook DarkResultLook(const QColor &face, const QColor &highlight)
     }
     return look;
 }
+
+QColor ProgressBarColour(const QColor &back, const QColor &highlight)
+{
+    constexpr double kBar = 3.0;
+    // Toward black on a light box, toward white on a dark one: whichever stands further off.
+    const QColor away = ContrastRatio(Qt::black, back) >= ContrastRatio(Qt::white, back) ? QColor(Qt::black)
+                                                                                          : QColor(Qt::white);
+    for (int step = 0; step <= 100; step += 5) {
+        const QColor c = Mix(highlight.toRgb(), away, step / 100.0);
+        if (ContrastRatio(c, back) >= kBar)
+            return c;
+    }
+    return away;
+}

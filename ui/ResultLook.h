@@ -16,3 +16,8 @@ ResultLook DarkResultLook(const QColor &face, const QColor &highlight);
 
 // Whether pure blue text reads on the face (at least 4.5 : 1): the box's look as it always was.
 bool BlueReadsOn(const QColor &face);
+
+// The progress bar's colour along the fill's upper edge: the highlight, darkened or lightened
+// until it stands at least 3 : 1 against `back`, the unfilled part of the box, so the fill
+// reads at a glance where its light tint alone would not.
+QColor ProgressBarColour(const QColor &back, const QColor &highlight);

@@ -112,7 +112,7 @@ TEST(ResultContrast, EveryTextReadsOnEveryPaletteOverAndBeyondTheFill)
         AppPalette palette(Palette(row));
         Box b;
         const int w = b.edit.width(), h = b.edit.height();
-        double worstText = 99;
+        double worstText = 99, worstFill = 99;
         for (const std::string &text : texts) {
             b.edit.setText(QString::fromStdString(text));
             b.box.ClearProgress();
@@ -138,8 +138,20 @@ TEST(ResultContrast, EveryTextReadsOnEveryPaletteOverAndBeyondTheFill)
             EXPECT_GE(onRest, 4.5) << row.name << ": " << text << " beyond the fill";
             worstText = std::min({worstText, onFill, onRest});
 
+            // The fill at a glance: its bar against the unfilled part, on the same rows.
+            const QRect bar = ProgressBarRect(&b.edit, fill);
+            const QRect barDone = Device(shot, QRect(bar.left() + 1, bar.top(), bar.width() - 2, bar.height()));
+            const QRect barRest = Device(shot, QRect(fill + 2, bar.top(), w - fill - 4, bar.height()));
+            const QRgb barColour = Background(shot, barDone, ink), restColour = Background(shot, barRest, ink);
+            const double glance = ContrastRatio(QColor(barColour), QColor(restColour));
+            EXPECT_GE(glance, 3.0) << row.name << ": " << text << ": the fill does not show";
+            EXPECT_EQ(restColour, unfilled) << row.name << ": beyond the fill the box is as it was";
+            worstFill = std::min(worstFill, glance);
+            // The text stands above the bar, never on it.
+            EXPECT_EQ(Count(shot, Device(shot, bar), ink), 0) << row.name << ": " << text << " runs into the bar";
+
         }
-        std::printf("%-15s text %.2f : 1 at worst\n", row.name, worstText);
+        std::printf("%-15s text %.2f : 1, fill's bar %.2f : 1 at worst\n", row.name, worstText, worstFill);
     }
 }
 
