@@ -15,7 +15,10 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QAccessible>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -159,6 +162,32 @@ TEST_F(HelpViewerTest, ViewerThatDoesNotStartShowsThePageInAWindowOfItsOwn)
     EXPECT_TRUE(WinHelp(&m_window, kAboutContext));
     EXPECT_EQ(ShownHelp(m_opened[1]), browser);
     EXPECT_GT(browser->verticalScrollBar()->value(), top);
+    browser->window()->close();
+}
+
+// For a screen reader the window is the page: named by its title, its headings and links
+// kept as the document's own, not flattened into one text.
+TEST_F(HelpViewerTest, TheWindowOfItsOwnIsADocumentWithItsHeadingsAndLinks)
+{
+    m_viewerStarts = false;
+    m_window.show();
+    EXPECT_TRUE(WinHelp(&m_window, kMainContext));
+    ASSERT_EQ(m_opened.size(), 1);
+    QTextBrowser *browser = ShownHelp(m_opened[0]);
+    ASSERT_NE(browser, nullptr);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(browser);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_FALSE(browser->documentTitle().isEmpty());
+    EXPECT_EQ(iface->text(QAccessible::Name), browser->documentTitle());
+    EXPECT_NE(iface->textInterface(), nullptr) << "its text is read as text";
+    int headings = 0, links = 0;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        headings += block.blockFormat().headingLevel() > 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            links += it.fragment().charFormat().isAnchor() && !it.fragment().charFormat().anchorHref().isEmpty();
+    }
+    EXPECT_GE(headings, 3) << "the page's headings";
+    EXPECT_GE(links, 2) << "the page's links";
     browser->window()->close();
 }
 
