@@ -2,6 +2,7 @@
 // server (tests/xcb.sh), where another program (xclip) owns what it copies.
 #include "VerdictFixture.h"
 
+#include "platform/gui/FileDialog.h"
 #include "platform/sys/MessageDigest.h"
 #include "tests/platform/TestFiles.h"
 #include "verify/Digest.h"
@@ -30,8 +31,19 @@ bool OnX()
 class ClipboardVerdictTest : public VerdictTest
 {
   protected:
+    void SetUp() override
+    {
+        VerdictTest::SetUp();
+        // Nothing here browses: a file dialog that opened by mistake would wait for a user.
+        CFileDialog::SetTestHook([this](CFileDialog &) {
+            ++m_nBrowsed;
+            return IDCANCEL;
+        });
+    }
+
     void TearDown() override
     {
+        EXPECT_EQ(m_nBrowsed, 0) << "Enter or a click opened the file dialog";
         CClipboardReader::SetGiveUpAfter(std::chrono::seconds(2));
         for (const std::unique_ptr<QProcess> &owner : m_owners) {
             if (owner->state() != QProcess::NotRunning) {
@@ -81,6 +93,7 @@ class ClipboardVerdictTest : public VerdictTest
     }
 
     std::vector<std::unique_ptr<QProcess>> m_owners;
+    int m_nBrowsed = 0;
 };
 
 } // namespace
@@ -478,18 +491,13 @@ TEST_F(ClipboardVerdictTest, ABlake2bDigestIsGreenForItsFileAndRedOnlyOnceEveryA
 
 TEST_F(ClipboardVerdictTest, ADigestOnTheClipboardBeforeTheWindowOpenedOnlyConfirms)
 {
-    if (OnX())
-        GTEST_SKIP() << "a second window after the first on the X server does not come up here yet";
     const QByteArray data("yesterday's download");
     const std::string file = MakeFile("old.iso", data);
     // A new window, with a digest copied for something else before it opened.
     CopyElsewhere(QString::fromLatin1(kOther));
     dlg->DestroyWindow();
     dlg.reset();
-    dlg = std::make_unique<CDigestDlg>();
-    ASSERT_TRUE(dlg->Create());
-    dlg->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    OpenWindow();
     WaitForReads();
     Calculate(file);
     EXPECT_EQ(Seen(), Look::Unproven) << "not seen being copied: no proof";

@@ -12,10 +12,17 @@
 void DialogTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
+    OpenWindow();
+}
+
+void DialogTest::OpenWindow()
+{
     dlg = std::make_unique<CDigestDlg>();
     ASSERT_TRUE(dlg->Create());
     dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    // Active, as the desktop makes a new window: keys and clicks reach only an active window,
+    // and Qt moves the default button with the focus only there.
     dlg->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
 }
