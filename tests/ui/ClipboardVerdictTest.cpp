@@ -628,3 +628,107 @@ TEST_F(ClipboardVerdictTest, AtMostOneClipboardRequestIsOpenAndTheLastChangeIsRe
     EXPECT_LE(dlg->GetVerdictWatch().MostClipboardRequestsOpen(), 1);
     EXPECT_EQ(Seen(), Look::Match) << "the last copy is the one that counts";
 }
+
+namespace {
+
+// Clipboard requests held open until the test answers them, in the order it chooses.
+class HeldReads
+{
+  public:
+    HeldReads()
+    {
+        CClipboardReader::SetTestSource([this](CClipboardReader::Answer answer) {
+            open.push_back(std::move(answer));
+            ++asked;
+            mostOpen = std::max(mostOpen, int(open.size()));
+        });
+    }
+    ~HeldReads() { CClipboardReader::SetTestSource({}); }
+
+    // Answers the oldest request still open.
+    void AnswerOldest(const QString &text)
+    {
+        ASSERT_FALSE(open.empty());
+        CClipboardReader::Answer answer = std::move(open.front());
+        open.erase(open.begin());
+        answer(text);
+        QCoreApplication::processEvents();
+    }
+
+    std::vector<CClipboardReader::Answer> open;
+    int asked = 0;
+    int mostOpen = 0;
+};
+
+} // namespace
+
+TEST_F(ClipboardVerdictTest, AnAnswerForAnOlderCopyArrivingAfterANewerCopyNeverSetsTheVerdict)
+{
+    const QByteArray data("the answer that counts");
+    const std::string file = MakeFile("late.iso", data), md5 = Md5(data);
+    Calculate(file);
+    HeldReads held;
+    ToolTipLog tips(Result());
+    const CVerdictWatch &watch = dlg->GetVerdictWatch();
+    // A copy whose text goes on the clipboard, heard; its read is left to the test.
+    const auto copy = [&](const QString &text) {
+        QSignalSpy changed(QApplication::clipboard(), &QClipboard::dataChanged);
+        if (OnX()) {
+            m_owners.push_back(std::make_unique<QProcess>());
+            QProcess *owner = m_owners.back().get();
+            owner->start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
+            ASSERT_TRUE(owner->waitForStarted(30000));
+            owner->write(text.toUtf8());
+            owner->closeWriteChannel();
+        } else {
+            QApplication::clipboard()->setText(text);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 30000)) << "the copy was not heard";
+        QCoreApplication::processEvents();
+    };
+
+    // Another file's digest is copied and its read stays unanswered; then the file's own
+    // digest is copied, and the window is activated as well.
+    copy(QString::fromLatin1(kOther));
+    ASSERT_EQ(held.asked, 1);
+    copy(QString::fromStdString(md5));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(dlg.get(), &activate);
+    EXPECT_EQ(held.asked, 1) << "a second request while the first is open";
+    EXPECT_EQ(watch.PendingClipboardReads(), 2) << "the first, and one waiting its turn";
+
+    // The older copy's answer comes only now: it says nothing of the file, red least of all.
+    held.AnswerOldest(QString::fromLatin1(kOther));
+    EXPECT_EQ(Seen(), Look::None);
+    EXPECT_EQ(Result()->toolTip(), QString());
+    // The newer copy is asked for after it, once.
+    ASSERT_EQ(held.asked, 2);
+    held.AnswerOldest(QString::fromStdString(md5));
+    EXPECT_EQ(held.asked, 2);
+    EXPECT_EQ(watch.PendingClipboardReads(), 0);
+    EXPECT_EQ(Seen(), Look::Match);
+    EXPECT_EQ(held.mostOpen, 1);
+    EXPECT_EQ(watch.MostClipboardRequestsOpen(), 1);
+    // Every verdict the box was given: never the stale mismatch's.
+    for (const QString &tip : tips.tips)
+        EXPECT_TRUE(tip.isEmpty() || tip == Words(IDS_VERDICT_CLIPBOARD_MATCH)) << tip.toStdString();
+
+    // An answer handed back twice, or after the window is gone, goes nowhere.
+    copy(QString::fromLatin1(kOther));
+    ASSERT_EQ(held.open.size(), 1u);
+    CClipboardReader::Answer answer = held.open.front();
+    held.open.clear();
+    answer(QString::fromStdString(md5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Seen(), Look::Match);
+    answer(QString::fromLatin1(kOther));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Seen(), Look::Match) << "a second answer to one request";
+    copy(QString::fromLatin1(kOther));
+    ASSERT_EQ(held.open.size(), 1u);
+    answer = held.open.front();
+    dlg->DestroyWindow();
+    dlg.reset();
+    answer(QString::fromLatin1(kOther));
+    QCoreApplication::processEvents();
+}
