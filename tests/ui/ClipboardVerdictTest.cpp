@@ -732,3 +732,53 @@ TEST_F(ClipboardVerdictTest, AnAnswerForAnOlderCopyArrivingAfterANewerCopyNeverS
     answer(QString::fromLatin1(kOther));
     QCoreApplication::processEvents();
 }
+
+TEST_F(ClipboardVerdictTest, OnWaylandAnOwnerThatDoesNotAnswerIsAskedOnceForOneTextType)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        GTEST_SKIP() << "a pure Wayland session's clipboard; tests/wayland.sh runs it under weston";
+    const QString ownerProgram = qEnvironmentVariable("SUMVERA_WAYLAND_CLIPBOARD_OWNER");
+    ASSERT_FALSE(ownerProgram.isEmpty()) << "SUMVERA_WAYLAND_CLIPBOARD_OWNER names the owner program";
+    const std::string file = MakeFile("wayland.iso", "a download on Wayland");
+    Calculate(file);
+    const CVerdictWatch &watch = dlg->GetVerdictWatch();
+
+    // Another program takes the clipboard, offering text in every type owners offer, and never
+    // answers. Qt waits up to a second on each type it asks for, on the window thread.
+    QSignalSpy changed(QApplication::clipboard(), &QClipboard::dataChanged);
+    m_owners.push_back(std::make_unique<QProcess>());
+    QProcess *owner = m_owners.back().get();
+    QString log;
+    const auto logged = [&](const QString &line) {
+        log += QString::fromUtf8(owner->readAllStandardOutput());
+        return log.split(QLatin1Char('\n')).contains(line);
+    };
+    owner->start(ownerProgram, {"TEXT", "STRING", "UTF8_STRING", "text/plain", "text/plain;charset=utf-8"});
+    ASSERT_TRUE(owner->waitForStarted(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("ready")); }, 60000))
+        << log.toStdString() << owner->readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 60000)) << "the window was not told";
+    // The window is activated again and again, as when the user switches back to it: each
+    // time it looks at the clipboard.
+    for (int i = 0; i < 3; ++i) {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(dlg.get(), &activate);
+    }
+    EXPECT_EQ(watch.PendingClipboardReads(), 0) << "read at once, as Qt reads on Wayland";
+    // Every request the window made was sent before it stopped waiting; the owner's round trip
+    // after that has them all.
+    owner->write("sync\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("synced")); }, 60000)) << log.toStdString();
+
+    // One request, for one type: the window waited one second at most, once. (The compositor's
+    // own clipboard keeper asks for the first type offered as soon as the owner takes the
+    // clipboard, before "ready".)
+    const QString afterReady = log.mid(log.indexOf(QStringLiteral("ready\n")));
+    const QStringList sends =
+        afterReady.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^send ")));
+    EXPECT_EQ(sends, QStringList{QStringLiteral("send text/plain;charset=utf-8")}) << log.toStdString();
+    EXPECT_LE(watch.MostClipboardRequestsOpen(), 1);
+    // Nothing came: no verdict, nothing said.
+    EXPECT_EQ(Seen(), Look::None);
+    EXPECT_EQ(Result()->toolTip(), QString());
+}
