@@ -9,9 +9,12 @@
 #include "res/StringTable.h"
 #include "res/resource.h"
 #include "verify/Digest.h"
+#include "verify/FilePath.h"
 
+#include <algorithm>
 #include <ctime>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -21,16 +24,21 @@ std::string Text(unsigned id)
     return res::LoadString(UiLanguage::TerminalSpeaksChinese() ? id : id + 20);
 }
 
-std::string Format(std::string text, std::initializer_list<std::string> args)
+// One pass over the template, so a %N inside an argument (a file name) stays as it is.
+std::string Format(const std::string &text, std::initializer_list<std::string> args)
 {
-    int n = 1;
-    for (const std::string &arg : args) {
-        const std::string mark = "%" + std::to_string(n++);
-        const std::size_t at = text.find(mark);
-        if (at != std::string::npos)
-            text.replace(at, mark.size(), arg);
+    const std::vector<std::string> values(args);
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t n = i + 1 < text.size() ? std::size_t(text[i + 1] - '1') : values.size();
+        if (text[i] == '%' && n < values.size()) {
+            out += values[n];
+            ++i;
+        } else {
+            out += text[i];
+        }
     }
-    return text;
+    return out;
 }
 
 std::string Date(std::int64_t seconds)
@@ -48,7 +56,14 @@ std::string Date(std::int64_t seconds)
 std::string Line(const job::Outcome &o, const std::string &fileName)
 {
     const verify::Expected &e = o.reference.expected;
-    const std::string algorithm = verify::AlgorithmName(o.algorithm);
+    // A disagreement names every algorithm compared: a digest known by its length is red
+    // only once each of its length disagrees.
+    std::string algorithm = verify::AlgorithmName(o.algorithm);
+    if (o.finding != job::Finding::Match && !o.compared.empty()) {
+        algorithm.clear();
+        for (verify::Algorithm a : o.compared)
+            algorithm += std::string(algorithm.empty() ? "" : "/") + verify::AlgorithmName(a);
+    }
     switch (o.finding) {
     case job::Finding::Match:
         return Format(Text(IDS_CHECK_MATCH), {fileName, e.name, algorithm});
@@ -89,8 +104,7 @@ std::string Line(const verify::SignatureCheck &s)
 
 int RunCheck(const std::string &path, std::FILE *out, std::FILE *err)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string fileName = verify::FileNameOf(path);
     // The window's test open first, for the window's words on what keeps the file from being read.
     {
         CFile file;
@@ -116,7 +130,30 @@ int RunCheck(const std::string &path, std::FILE *out, std::FILE *err)
     std::vector<job::Reference> references;
     for (verify::Expected &e : found.expected)
         references.push_back({std::move(e), job::Weight::Full});
-    const job::Judgement judgement = job::Judge(path, computed.digests, references, found.signatures);
+    verify::Digests digests = computed.digests;
+    job::Judgement judgement = job::Judge(path, digests, references, found.signatures);
+    // A digest known only by its length that disagrees with the likeliest algorithm: the
+    // others of that length, by a second read, as the window does.
+    std::vector<verify::Algorithm> missing;
+    for (const job::Outcome &o : judgement.outcomes)
+        if (o.finding == job::Finding::Pending)
+            for (verify::Algorithm a : o.missing)
+                if (std::find(missing.begin(), missing.end(), a) == missing.end())
+                    missing.push_back(a);
+    if (!missing.empty()) {
+        const CFileDigests again = ComputeFileDigests(path, missing, nullptr, nullptr);
+        if (!verify::IsDigestText(again.text)) {
+            std::fputs((again.text + "\n").c_str(), err);
+            return 4;
+        }
+        if (again.text != computed.text) {
+            // Other bytes than the first read's: neither read speaks for the file.
+            std::fputs(Format(Text(IDS_CHECK_CHANGED), {path}).c_str(), err);
+            return 4;
+        }
+        digests.insert(again.digests.begin(), again.digests.end());
+        judgement = job::Judge(path, digests, references, found.signatures);
+    }
 
     std::string text;
     bool bCompared = false, bDisagrees = false;

@@ -3,6 +3,7 @@
 #include "platform/sys/MessageDigest.h"
 #include "verify/ChecksumFile.h"
 #include "verify/Digest.h"
+#include "verify/FilePath.h"
 
 #include <algorithm>
 
@@ -38,8 +39,7 @@ bool LineStandsForFile(const std::string &lineName, const std::string &path)
         return true;
     if (lineName.front() == '/')
         return false; // another absolute path
-    const std::size_t slash = path.rfind('/');
-    return verify::NameStandsForFile(lineName, slash == std::string::npos ? path : path.substr(slash + 1));
+    return verify::NameStandsForFile(lineName, verify::FileNameOf(path));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "job/PublishedLook.h"
 
+#include "verify/FilePath.h"
+
 #include <cstdlib>
 
 namespace {
@@ -22,8 +24,7 @@ int SignatureTimeoutMs()
 CPublishedLook::CPublishedLook(const std::string &path, const std::atomic<bool> *pStop, int nTimeoutMs)
     : m_path(path)
 {
-    const std::size_t slash = path.rfind('/');
-    m_fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    m_fileName = verify::FileNameOf(path);
     m_lists = verify::ReadChecksumLists(path);
     for (const verify::ChecksumList &list : m_lists)
         for (verify::Expected &e : verify::ExpectedFromList(list, list.contents, m_path))

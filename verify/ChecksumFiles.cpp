@@ -2,6 +2,7 @@
 
 #include "platform/sys/FolderFiles.h"
 #include "verify/ChecksumFile.h"
+#include "verify/FilePath.h"
 
 #include <algorithm>
 
@@ -256,9 +257,8 @@ std::vector<Candidate> ChooseCandidates(const std::vector<std::string> &names, s
 
 std::vector<ChecksumList> ReadChecksumLists(const std::string &path, const Limits &limits)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string folder = FolderOf(path);
+    const std::string fileName = FileNameOf(path);
     std::vector<ChecksumList> found;
     if (fileName.empty())
         return found;
@@ -276,7 +276,7 @@ std::vector<ChecksumList> ReadChecksumLists(const std::string &path, const Limit
     for (const Candidate &candidate : ChooseCandidates(listing.names, fileName, listing.names.size())) {
         if (found.size() == limits.maxFiles)
             break;
-        std::optional<std::string> contents = sys::ReadSmallFile(folder + "/" + candidate.name, limits.maxBytes);
+        std::optional<std::string> contents = sys::ReadSmallFile(InFolder(folder, candidate.name), limits.maxBytes);
         if (!contents)
             continue;
         found.push_back({candidate.name, candidate.bNamedForFile, std::move(*contents)});
@@ -286,8 +286,7 @@ std::vector<ChecksumList> ReadChecksumLists(const std::string &path, const Limit
 
 std::vector<Expected> ExpectedFromList(const ChecksumList &list, std::string_view text, const std::string &path)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string fileName = FileNameOf(path);
     std::vector<Expected> found;
     for (FileReference &reference : ReferencesForFile(text, fileName, path, AlgorithmOfChecksumFile(list.name, fileName),
                                                       list.bNamedForFile)) {

@@ -1,6 +1,7 @@
 #include "verify/SignatureFiles.h"
 
 #include "platform/sys/FolderFiles.h"
+#include "verify/FilePath.h"
 
 #include <optional>
 
@@ -35,13 +36,12 @@ bool IsClearSigned(std::string_view contents)
 std::vector<SignatureFile> FindSignatureFiles(const std::string &path, const std::vector<ChecksumList> &lists,
                                               std::size_t maxBytes)
 {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "" : path.substr(0, slash);
-    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string folder = FolderOf(path);
+    const std::string fileName = FileNameOf(path);
     std::vector<SignatureFile> found;
     auto look = [&](const std::string &signedName, bool bOverFile) {
         for (const std::string &name : DetachedSignatureNames(signedName, bOverFile)) {
-            std::optional<std::string> contents = sys::ReadSmallFile(folder + "/" + name, maxBytes);
+            std::optional<std::string> contents = sys::ReadSmallFile(InFolder(folder, name), maxBytes);
             if (contents && !contents->empty())
                 found.push_back({name, signedName, bOverFile, std::move(*contents)});
         }

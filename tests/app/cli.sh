@@ -149,6 +149,8 @@ setup() {
   mismatch) printf '%064d  a.iso\n' 0 >SHA256SUMS ;;
   not-openpgp) printf 'untrusted comment: signify signature\nRWQf6LRCGA9i5==\n' >SHA256SUMS.sig ;;
   nothing) rm SHA256SUMS ;;
+  by-length) rm SHA256SUMS && b2sum a.iso >a.iso.DIGEST ;;
+  by-length-wrong) rm SHA256SUMS && printf '%0128d  a.iso\n' 0 >a.iso.DIGEST ;;
   esac
   cd - >/dev/null || return
 }
@@ -171,7 +173,13 @@ file-valid|0|out|GOOD SIGNATURE: a.iso.sig (over a.iso)
 mismatch|1|out|MISMATCH: a.iso does not match the SHA-256 digest in SHA256SUMS
 not-openpgp|0|out|OK: a.iso matches
 nothing|3|err|sumvera: nothing beside
+by-length|0|out|OK: a.iso matches the BLAKE2b-512 digest in a.iso.DIGEST
+by-length-wrong|1|out|MISMATCH: a.iso does not match the SHA-512/BLAKE2b-512/SHA3-512 digest in a.iso.DIGEST
 ROWS
+# A file name holding %2 is printed as it is.
+rm -rf "$dir" && mkdir "$dir" && printf 'x\n' >"$dir/a%2.iso" && printf '%064d  a%%2.iso\n' 0 >"$dir/SHA256SUMS"
+env LC_ALL=C.UTF-8 HOME="$work" GNUPGHOME="$user" "$prog" --check "$dir/a%2.iso" >"$out" 2>"$err"
+check "--check, a name holding %2" $? 1 out "MISMATCH: a%2.iso does not match the SHA-256 digest in SHA256SUMS, which is"
 setup unsigned
 env LC_ALL=C.UTF-8 "$prog" -c "$dir/missing.iso" >"$out" 2>"$err"
 check "--check, no such file: the window's words" $? 4 err "没有找到您指定的文件"

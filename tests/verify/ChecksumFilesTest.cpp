@@ -1,6 +1,8 @@
 // Checksum files beside the file, on real folders: which are read, in what order, and
 // what is passed over.
 #include "verify/ChecksumFiles.h"
+#include "verify/FilePath.h"
+#include "verify/SignatureFiles.h"
 
 #include "TestFiles.h"
 
@@ -67,6 +69,36 @@ TEST(ChecksumFiles, EachChecksumFileThatNamesTheFileGivesItsDigest)
     const std::vector<Expected> expected{FromFile("a.iso.md5", kDigest), FromFile("MD5SUMS", kDigest),
                                          FromFile("release.md5", kOther)};
     EXPECT_EQ(verify::FindPublishedDigests(dir / "a.iso"), expected);
+}
+
+// A bare name is read from the working folder, a name at the root from the root.
+TEST(ChecksumFiles, ThePathsFolderAndName)
+{
+    struct Row
+    {
+        std::string path, folder, name, joined;
+    };
+    for (const Row &r : {Row{"a.iso", ".", "a.iso", "./a.iso"}, Row{"/a.iso", "/", "a.iso", "/a.iso"},
+                         Row{"/d/e/a.iso", "/d/e", "a.iso", "/d/e/a.iso"}, Row{"d/", "d", "", "d/"}}) {
+        EXPECT_EQ(verify::FolderOf(r.path), r.folder) << r.path;
+        EXPECT_EQ(verify::FileNameOf(r.path), r.name) << r.path;
+        EXPECT_EQ(verify::InFolder(r.folder, r.name), r.joined) << r.path;
+    }
+
+    TempDir dir;
+    WriteFile(dir / "a.iso", "");
+    WriteFile(dir / "MD5SUMS", kDigest + "  a.iso\n");
+    WriteFile(dir / "MD5SUMS.asc", "-----BEGIN PGP SIGNATURE-----\n");
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    const std::vector<Expected> found = verify::FindPublishedDigests("a.iso");
+    const std::vector<verify::SignatureFile> signatures =
+        verify::FindSignatureFiles("a.iso", verify::ReadChecksumLists("a.iso"));
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_EQ(found, std::vector<Expected>{FromFile("MD5SUMS", kDigest)});
+    ASSERT_EQ(signatures.size(), 1u);
+    EXPECT_EQ(signatures[0].name, "MD5SUMS.asc");
 }
 
 TEST(ChecksumFiles, NothingBesideTheFileGivesNothing)
