@@ -16,7 +16,20 @@ socket=sumvera-wayland
 XDG_RUNTIME_DIR="$work/run" weston --backend=x11-backend.so --socket="$socket" --no-config --idle-time=0 \
   --width=1024 --height=768 >"$work/weston.log" 2>&1 &
 weston_pid=$!
-trap 'kill "$weston_pid" 2>/dev/null; wait "$weston_pid" 2>/dev/null; cleanup' EXIT
+# Running, not a zombie waiting to be reaped.
+alive() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) && [ "${state:0:1}" != Z ]
+}
+# weston is asked to end, and made to after a generous wait: the script never hangs on it.
+stop_weston() {
+  kill "$weston_pid" 2>/dev/null
+  local deadline=$((SECONDS + 60))
+  while alive "$weston_pid" && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+  alive "$weston_pid" && { echo "weston did not end: killed"; kill -9 "$weston_pid" 2>/dev/null; }
+  wait "$weston_pid" 2>/dev/null
+}
+trap 'stop_weston; cleanup' EXIT
 if ! poll 120 test -S "$work/run/$socket"; then
   cat "$work/weston.log"
   echo "SKIP: weston could not start a compositor on Xvfb (tools/setup.sh installs weston)"
@@ -24,10 +37,13 @@ if ! poll 120 test -S "$work/run/$socket"; then
 fi
 echo "wayland display $socket on $DISPLAY"
 
+# Bounded well inside the test's own limit, so that a program that never ends fails with
+# what it said rather than holding the run.
 env -u DISPLAY -u SESSION_MANAGER -u LANGUAGE QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" \
   XDG_RUNTIME_DIR="$work/run" QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=96 LC_ALL=C.UTF-8 \
-  NO_AT_BRIDGE=1 "$@"
+  NO_AT_BRIDGE=1 timeout -k 10 420 "$@"
 status=$?
+echo "the program ended with status $status"
 # Whatever weston said, should the program have failed.
 [ $status -eq 0 ] || { echo "--- weston's log"; tail -n 30 "$work/weston.log"; }
 exit $status
