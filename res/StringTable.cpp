@@ -76,6 +76,12 @@ constexpr StringEntry kStrings[] = {
     {IDS_SIG_REVOKED, QT_TRANSLATE_NOOP("StringTable", "签名无效：%1 的签名密钥已被吊销\n密钥 %3")},
     {IDS_SIG_NOTCHECKED, QT_TRANSLATE_NOOP("StringTable", "签名未核对：%1（gpg 未能运行或未及时应答）")},
     {AFX_IDP_FAILED_TO_LAUNCH_HELP, QT_TRANSLATE_NOOP("StringTable", "启动帮助失败。")},
+    // Under a mismatch, the file's own digest: %1 the algorithm, %2 the digest.
+    {IDS_VERDICT_OWN, QT_TRANSLATE_NOOP("StringTable", "本文件的 %1 为 %2")},
+    // The result box's menu: %1 the algorithm.
+    {IDS_COPY_DIGEST, QT_TRANSLATE_NOOP("StringTable", "复制 %1")},
+    // The browse button's name for screen readers, beside its caption "...".
+    {IDS_BROWSE_NAME, QT_TRANSLATE_NOOP("StringTable", "浏览文件")},
     {IDS_CMDLINE_USAGE,
      "用法：sumvera [选项] [文件]\n"
      "计算一个文件的 MD5 摘要，以 32 位小写十六进制数字显示在窗口中。\n"

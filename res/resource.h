@@ -54,6 +54,10 @@
 #define IDS_VERDICT_FILE_NOT_COMPUTABLE 306
 #define IDS_VERDICT_LIST_SEPARATOR 307
 #define AFX_IDP_FAILED_TO_LAUNCH_HELP 61703
+// Without a mouse, and for screen readers
+#define IDS_VERDICT_OWN 400
+#define IDS_COPY_DIGEST 401
+#define IDS_BROWSE_NAME 402
 // The command line
 #define IDS_CMDLINE_USAGE 240
 #define IDS_CMDLINE_VERSION 241

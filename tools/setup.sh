@@ -15,6 +15,7 @@ packages=(
   dpkg-dev lintian   # the Debian package: its dependencies and its check
   libgpgme-dev gnupg # signatures, checked by gpg through GPGME
   weston libwayland-dev # the clipboard under a Wayland compositor: weston inside Xvfb, and an owner of our own
+  at-spi2-core python3-pyatspi dbus-bin # the screen reader's bus, and the test that reads the window through it
 )
 
 missing=()

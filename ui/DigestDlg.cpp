@@ -7,6 +7,7 @@
 #include "platform/gui/ResourceIcon.h"
 #include "res/StringTable.h"
 #include "res/resource.h"
+#include "ui/AccessibleNames.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -63,6 +64,7 @@ bool CDigestDlg::OnInitDialog()
     InitBanner();
 
     InitToolTip();
+    NameControls(this);
 
     m_verdict.Attach(this);
     m_progressView.Attach(this, windowTitle(), m_progress);

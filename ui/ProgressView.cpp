@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "ui/ResultEdit.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QLineEdit>
 #include <QTimer>
@@ -64,6 +65,7 @@ void CProgressView::Start(const CDigestProgress &progress)
         connect(m_pTimer, &QTimer::timeout, this, &CProgressView::Update);
     }
     m_bShowing = true;
+    m_nTenthSaid = -1;
     m_rate.Clear();
     m_pTimer->start(kProgressIntervalMs);
     Update();
@@ -95,9 +97,16 @@ void CProgressView::Update()
 
     const QString tip = QString::fromStdString(ProgressToolTip(done, total, m_rate.BytesPerSecond()));
     box->setToolTip(tip);
+    // Screen readers read the tip as the box's description; told of it each tenth, calmly.
+    const int tenth = ProgressPercent(done, total) / 10;
+    if (tenth != m_nTenthSaid) {
+        m_nTenthSaid = tenth;
+        QAccessibleEvent event(box, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
     // A tip already open follows the figures.
     if (QToolTip::isVisible() && box->underMouse())
-        QToolTip::showText(QCursor::pos(), tip, box);
+        m_box.ShowToolTip(QCursor::pos());
 
     m_launcher.SetProgress(fraction);
 }

@@ -47,5 +47,6 @@ class CProgressView : public QObject
     bool m_bShowing = false;
     QTimer *m_pTimer = nullptr;
     CTransferRate m_rate;
+    int m_nTenthSaid = -1; // the last tenth done that screen readers were told of
     CLauncherEntry m_launcher{QStringLiteral("sumvera.desktop")};
 };

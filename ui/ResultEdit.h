@@ -5,6 +5,8 @@
 #include "platform/gui/Edit.h"
 #include "platform/gui/Font.h"
 #include "job/Judgement.h"
+#include "ui/ResultLook.h"
+#include "verify/Verdict.h"
 
 #include <QColor>
 #include <QPalette>
@@ -27,10 +29,13 @@ class CResultEdit : public CEdit
     // nothing; the tooltip and the accessible description say what it was compared with. Any
     // other state clears it, and the box looks as it does without one. A valid signature over
     // what matched (Judgement::bSigned) gives the strongest green, a seal for a mark; the
-    // signatures' words follow the references'.
-    void SetVerdict(const job::Judgement &judgement);
+    // signatures' words follow the references'. A mismatch also names the file's own digest of each algorithm compared, from `own`.
+    void SetVerdict(const job::Judgement &judgement, const verify::Digests &own = {});
     void ClearVerdict();
     bool HasVerdict() const { return m_nVerdict != VerdictNone; }
+    // Shows the box's tooltip (the verdict's words, or a digest's progress) below the box,
+    // at the pointer's column (global); nothing when it has none.
+    void ShowToolTip(const QPoint &cursor);
 
     // A running digest's share done, 0 to 1, drawn as a fill from the left behind the
     // text until cleared. Without it the box looks as it always does.
@@ -50,6 +55,9 @@ class CResultEdit : public CEdit
 
     COLORREF m_crText;
     CBrush m_brBack; // the button face of the moment the box was made
+    // Where blue does not read on that face: the box's colours for a dark palette.
+    bool m_bDark = false;
+    ResultLook m_dark;
     CFont m_font;
     Verdict m_nVerdict = VerdictNone;
     CBrush m_brVerdict;
@@ -57,6 +65,14 @@ class CResultEdit : public CEdit
     QString m_strPlainToolTip, m_strPlainDescription;
     double m_dProgress = -1; // below 0: no progress
 };
+
+// Where the box's tooltip shows for a pointer at `cursor` (global): below the box, so that
+// it never covers the text.
+QPoint ToolTipPosition(const QWidget *box, const QPoint &cursor);
+
+// The bar along the progress fill's upper edge, for a fill `fillWidth` pixels wide.
+constexpr int kProgressBarHeight = 2;
+QRect ProgressBarRect(const QWidget *box, int fillWidth);
 
 // The progress fill's colour: a light tint of the palette's highlight, light enough for
 // the blue text whatever the palette.

@@ -1,9 +1,16 @@
 // The result box's progress fill, drawn between its background and its text.
 #include "ui/ResultEdit.h"
 
+#include "platform/gui/Colour.h"
+#include "ui/ResultLook.h"
+
 #include <QEvent>
+#include <QFocusEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -48,6 +55,30 @@ void CResultEdit::ClearProgress()
 bool CResultEdit::eventFilter(QObject *watched, QEvent *event)
 {
     const bool swallowed = CEdit::eventFilter(watched, event);
+    if (watched == GetSafeHwnd()) {
+        // The tip shows below the box, never over its text; focus by keyboard shows it too,
+        // where the eye is, for those without a mouse.
+        if (event->type() == QEvent::ToolTip) {
+            ShowToolTip(static_cast<QHelpEvent *>(event)->globalPos());
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            // Once the focus has settled: a tip shown while focus events go round is hidden
+            // by the next one.
+            QLineEdit *edit = GetSafeHwnd();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+                QMetaObject::invokeMethod(
+                    edit,
+                    [this, edit] {
+                        if (edit->hasFocus())
+                            ShowToolTip(edit->mapToGlobal(QPoint(0, 0)));
+                    },
+                    Qt::QueuedConnection);
+        }
+        if (event->type() == QEvent::FocusOut && QToolTip::isVisible() && !GetSafeHwnd()->underMouse())
+            QToolTip::hideText();
+    }
     // Over the background the base laid down, under the text the control draws next.
     if (HasProgress() && event->type() == QEvent::Paint && watched == GetSafeHwnd())
         PaintProgress();
@@ -60,6 +91,22 @@ void CResultEdit::PaintProgress()
     const int width = FillWidth(edit, m_dProgress);
     if (width <= 0)
         return;
+    // A dark box takes its dark tint; a verdict's light box the light one.
+    const bool dark = m_bDark && !HasVerdict();
     QPainter painter(edit);
-    painter.fillRect(QRect(1, 1, width, edit->height() - 2), ProgressTint(edit->palette()));
+    painter.fillRect(QRect(1, 1, width, edit->height() - 2), dark ? m_dark.tint : ProgressTint(edit->palette()));
+    // The tint keeps the text legible, so it stays near the box's own colour; a bar along its
+    // upper edge, above the text, is what shows the share done at a glance.
+    const COLORREF unfilled = HasVerdict() ? m_brVerdict.Colour() : m_brBack.Colour();
+    const QRect bar = ProgressBarRect(edit, width);
+    painter.fillRect(bar, ProgressBarColour(ToQColor(unfilled), edit->palette().color(QPalette::Active, QPalette::Highlight)));
+}
+
+QRect ProgressBarRect(const QWidget *box, int fillWidth)
+{
+    // Just inside the frame, above the text's highest pixels: the stated font fills the box's
+    // height down to its lower frame.
+    // Below the frame's outline and the shadow inside it.
+    constexpr int kFrame = 2;
+    return QRect(1, kFrame, fillWidth, kProgressBarHeight);
 }

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
+#include <QToolTip>
 #include <QWidget>
 #include <algorithm>
 
@@ -206,7 +207,7 @@ QString Describe(const verify::SignatureCheck &s)
 
 } // namespace
 
-void CResultEdit::SetVerdict(const job::Judgement &judgement)
+void CResultEdit::SetVerdict(const job::Judgement &judgement, const verify::Digests &own)
 {
     QLineEdit *edit = GetSafeHwnd();
     const job::State state = judgement.state;
@@ -235,6 +236,16 @@ void CResultEdit::SetVerdict(const job::Judgement &judgement)
             lines << DescribeProven(o);
         else if (o.finding == job::Finding::Unproven)
             lines << DescribeUnproven(o);
+        if (o.finding != job::Finding::Mismatch)
+            continue;
+        // A proven mismatch puts both values side by side, to compare by eye or copy: the
+        // file's own digest of each algorithm it was set against.
+        for (verify::Algorithm a : o.compared) {
+            const auto it = own.find(a);
+            if (it != own.end() && !it->second.empty())
+                lines << Text(IDS_VERDICT_OWN).arg(QString::fromLatin1(verify::AlgorithmName(a)),
+                                                   QString::fromStdString(it->second));
+        }
     }
     for (const verify::SignatureCheck &s : judgement.signatures)
         lines << Describe(s);
@@ -267,6 +278,20 @@ void CResultEdit::ClearVerdict()
         m_pMark->hide();
     edit->setTextMargins(0, 0, 0, 0);
     edit->update();
+}
+
+QPoint ToolTipPosition(const QWidget *box, const QPoint &cursor)
+{
+    // The tip goes a little below and right of the point it is given, or above it where the
+    // screen ends: from the box's bottom edge, either way clear of its text.
+    return QPoint(cursor.x(), box->mapToGlobal(QPoint(0, box->height())).y());
+}
+
+void CResultEdit::ShowToolTip(const QPoint &cursor)
+{
+    QLineEdit *edit = GetSafeHwnd();
+    if (edit && !edit->toolTip().isEmpty())
+        QToolTip::showText(ToolTipPosition(edit, cursor), edit->toolTip(), edit);
 }
 
 HBRUSH CResultEdit::VerdictColours(CDC *pDC) const

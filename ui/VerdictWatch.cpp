@@ -6,6 +6,8 @@
 #include "digest/DigestProgress.h"
 #include "ui/ResultEdit.h"
 #include "verify/ClipboardText.h"
+#include "res/StringTable.h"
+#include "res/resource.h"
 #include "verify/Digest.h"
 
 #include <QAction>
@@ -89,10 +91,38 @@ bool CVerdictWatch::eventFilter(QObject *watched, QEvent *event)
             disconnect(copy, &QAction::triggered, nullptr, nullptr);
             connect(copy, &QAction::triggered, this, [this] { CopyFromBox(); });
         }
+        AddDigestCopies(menu);
         menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
     return false;
+}
+
+void CVerdictWatch::AddDigestCopies(QMenu *menu)
+{
+    // Each digest computed of the shown file, whole, whatever is selected.
+    const QLineEdit *box = Box();
+    if (!box || m_bCalculating || !verify::IsDigestText(box->text().toStdString()))
+        return;
+    verify::Digests digests = m_digests;
+    digests[Algorithm::Md5] = box->text().toStdString();
+    menu->addSeparator();
+    for (const auto &[algorithm, digest] : digests) {
+        const QString name = QString::fromLatin1(verify::AlgorithmName(algorithm));
+        QAction *action = menu->addAction(QString::fromStdString(res::LoadString(IDS_COPY_DIGEST)).arg(name));
+        action->setObjectName(QStringLiteral("copy-") + name);
+        const QString text = QString::fromStdString(digest);
+        connect(action, &QAction::triggered, this, [this, text] { CopyOwn(text); });
+    }
+}
+
+void CVerdictWatch::CopyOwn(const QString &text)
+{
+    // Known as our own copy, as the box's own is: it is no evidence.
+    m_strOwnCopy = text;
+    m_bCopying = true;
+    QApplication::clipboard()->setText(text);
+    m_bCopying = false;
 }
 
 void CVerdictWatch::CopyFromBox()
@@ -327,7 +357,7 @@ void CVerdictWatch::Refresh()
         if (o.finding == job::Finding::Match && o.reference.expected.source == verify::Source::Clipboard)
             m_bSpent = true;
     m_shown = judgement;
-    m_box.SetVerdict(judgement);
+    m_box.SetVerdict(judgement, digests);
 }
 
 void CVerdictWatch::ReadAgain(const std::vector<Algorithm> &algorithms, const std::string &md5)

@@ -20,6 +20,7 @@
 class CDigestProgress;
 class CResultEdit;
 class QLineEdit;
+class QMenu;
 class QWidget;
 
 // The verdict on the digest in the result box, kept on the window side: what the clipboard
@@ -95,6 +96,8 @@ class CVerdictWatch : public QObject
     void StopReadingAgain();
     void ShowReadingAgain();
     void CopyFromBox();
+    void AddDigestCopies(QMenu *menu);
+    void CopyOwn(const QString &text);
     QLineEdit *Box() const;
 
     CResultEdit &m_box;

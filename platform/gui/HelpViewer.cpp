@@ -12,8 +12,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -127,6 +130,37 @@ void SetBundledPage(const QString &path)
 
 } // namespace HelpViewer
 
+namespace {
+
+// The desktop's opener, watched to its end: an xdg-open that starts but finds no viewer
+// (its exit status) falls back to our own window. Never waited for on the window thread.
+bool OpenWithDesktop(QWidget *parent, const QUrl &url)
+{
+    const QString platform = QGuiApplication::platformName();
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty() || (platform != QLatin1String("xcb") && platform != QLatin1String("wayland")))
+        return QDesktopServices::openUrl(url);
+    auto *process = new QProcess(qApp);
+    QPointer<QWidget> owner(parent);
+    auto fallBack = [process, owner, url](bool failed) {
+        process->deleteLater();
+        if (failed && !ShowHelpWindow(owner, url))
+            ShowFailure(owner);
+    };
+    QObject::connect(process, &QProcess::finished, process, [fallBack](int code, QProcess::ExitStatus status) {
+        fallBack(status != QProcess::NormalExit || code != 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [fallBack](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            fallBack(true);
+    });
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(opener, {url.toString(QUrl::FullyEncoded)});
+    return true;
+}
+
+} // namespace
+
 bool WinHelp(QWidget *parent, unsigned context)
 {
     const QUrl url = HelpViewer::PageUrl(context);
@@ -134,7 +168,7 @@ bool WinHelp(QWidget *parent, unsigned context)
         ShowFailure(parent);
         return false;
     }
-    if (g_opener ? g_opener(url) : QDesktopServices::openUrl(url))
+    if (g_opener ? g_opener(url) : OpenWithDesktop(parent, url))
         return true;
     // No viewer of the desktop's started (no browser, no xdg-open): our own window.
     if (ShowHelpWindow(parent, url))

@@ -55,6 +55,8 @@ QWidget *ShowHelpWindow(QWidget *parent, const QUrl &url)
     auto *browser = g_window->findChild<QTextBrowser *>(QStringLiteral("helpBrowser"));
     browser->setSource(url);
     g_window->setWindowTitle(browser->documentTitle());
+    // Screen readers name the page by its title, not as an unlabelled text.
+    browser->setAccessibleName(browser->documentTitle());
     g_window->show();
     g_window->raise();
     g_window->activateWindow();

@@ -56,6 +56,7 @@ struct PgpOptions
 {
     std::string keyringHome; // the user's GnuPG folder; empty: DefaultKeyringHome()
     std::string engine;      // gpg's file name; empty: GPGME's own
+    std::string helper;      // the helper program; empty: sumvera-gpgcheck as installed with this program
     // How long gpg may take before it is killed, beyond what reading the signed bytes
     // takes (allowed at 25 MB/s).
     int nTimeoutMs = 5000;
@@ -65,11 +66,14 @@ struct PgpOptions
 // GNUPGHOME where it is set, else ~/.gnupg.
 std::string DefaultKeyringHome();
 
-// Runs each check, in order, in a process of our own that is killed with everything it
-// started once the time is up or a stop is asked: the caller never waits longer. gpg sees a
+// Runs each check, in order, in a helper program of our own (sumvera-gpgcheck, beside the
+// running program or in <prefix>/libexec/sumvera), which is killed with everything it started
+// once the time is up or a stop is asked: the caller never waits longer. gpg sees a
 // private copy of the user's public keyring and trust database in a temporary folder, never
 // the user's folder or options, never the network: nothing is fetched, imported or made.
-// Without a keyring every key is unknown. One outcome per check, in order.
+// Without a keyring every key is unknown. One outcome per check, in order; not checked where
+// the helper is missing or its answer is not wholly right, and also where the keys are in
+// keyboxd's database (gnupg's use-keyboxd), which the private copy cannot hold.
 std::vector<PgpOutcome> CheckOpenPgp(const std::vector<PgpCheck> &checks, const PgpOptions &options = {});
 
 } // namespace sys

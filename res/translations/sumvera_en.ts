@@ -220,6 +220,14 @@
         <translation>Failed to launch help.</translation>
     </message>
     <message>
+        <source>本文件的 %1 为 %2</source>
+        <translation>This file's %1 is %2</translation>
+    </message>
+    <message>
+        <source>复制 %1</source>
+        <translation>Copy %1</translation>
+    </message>
+    <message>
         <source>与剪贴板中的摘要不符（已比较 %1），应为 %2</source>
         <translation>Does not match the digest on the clipboard (compared: %1), which is %2</translation>
     </message>

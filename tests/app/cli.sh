@@ -107,14 +107,6 @@ fi
 
 # --check: the lists beside the file and their signatures, with keys made here. HOME and
 # GNUPGHOME are folders of the test's own; the keyring must come out exactly as it went in.
-if [ -n "${SUMVERA_SANITIZED:-}" ]; then
-  # --check forks its multithreaded process and runs GPGME in the child without an exec; under
-  # the address sanitizer's allocator that child can deadlock. The normal build runs these rows.
-  echo "cli: --check rows not run under the sanitizer"
-  [ $failures -eq 0 ] && { echo "cli: all rows passed"; exit 0; }
-  echo "cli: $failures failed"
-  exit 1
-fi
 work=$(mktemp -d)
 user=$work/user publisher=$work/publisher
 mkdir -m 700 "$user" "$publisher"
@@ -180,6 +172,15 @@ ROWS
 rm -rf "$dir" && mkdir "$dir" && printf 'x\n' >"$dir/a%2.iso" && printf '%064d  a%%2.iso\n' 0 >"$dir/SHA256SUMS"
 env LC_ALL=C.UTF-8 HOME="$work" GNUPGHOME="$user" "$prog" --check "$dir/a%2.iso" >"$out" 2>"$err"
 check "--check, a name holding %2" $? 1 out "MISMATCH: a%2.iso does not match the SHA-256 digest in SHA256SUMS, which is"
+# Keys kept by keyboxd are not read: the signature is not checked, never "key not in your keyring".
+setup valid
+kbx=$work/keyboxd
+# As gnupg 2.4 leaves it: the keys in keyboxd's database, no pubring.kbx.
+mkdir -m 700 "$kbx" "$kbx/public-keys.d" && cp "$user/trustdb.gpg" "$kbx/" && printf 'use-keyboxd\n' >"$kbx/common.conf"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 HOME="$work" GNUPGHOME="$kbx" \
+  timeout 120 "$prog" --check "$dir/a.iso" >"$out" 2>"$err"
+check "--check, keys kept by keyboxd" $? 0 out "SIGNATURE NOT CHECKED: SHA256SUMS.sig (over SHA256SUMS)"
+grep -q 'KEY NOT IN YOUR KEYRING' "$out" && fail "--check, keys kept by keyboxd: called unknown"
 setup unsigned
 env LC_ALL=C.UTF-8 "$prog" -c "$dir/missing.iso" >"$out" 2>"$err"
 check "--check, no such file: the window's words" $? 4 err "没有找到您指定的文件"

@@ -9,12 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QAccessible>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -161,6 +165,32 @@ TEST_F(HelpViewerTest, ViewerThatDoesNotStartShowsThePageInAWindowOfItsOwn)
     browser->window()->close();
 }
 
+// For a screen reader the window is the page: named by its title, its headings and links
+// kept as the document's own, not flattened into one text.
+TEST_F(HelpViewerTest, TheWindowOfItsOwnIsADocumentWithItsHeadingsAndLinks)
+{
+    m_viewerStarts = false;
+    m_window.show();
+    EXPECT_TRUE(WinHelp(&m_window, kMainContext));
+    ASSERT_EQ(m_opened.size(), 1);
+    QTextBrowser *browser = ShownHelp(m_opened[0]);
+    ASSERT_NE(browser, nullptr);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(browser);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_FALSE(browser->documentTitle().isEmpty());
+    EXPECT_EQ(iface->text(QAccessible::Name), browser->documentTitle());
+    EXPECT_NE(iface->textInterface(), nullptr) << "its text is read as text";
+    int headings = 0, links = 0;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        headings += block.blockFormat().headingLevel() > 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            links += it.fragment().charFormat().isAnchor() && !it.fragment().charFormat().anchorHref().isEmpty();
+    }
+    EXPECT_GE(headings, 3) << "the page's headings";
+    EXPECT_GE(links, 2) << "the page's links";
+    browser->window()->close();
+}
+
 TEST_F(HelpViewerTest, TheWindowOfItsOwnFitsTheScreensFreeArea)
 {
     // Run at scale 1 and again at scale 2 (help.window.scale2), where the screen's free
@@ -296,3 +326,40 @@ TEST_F(HelpViewerTest, TheWindowsLanguageChoosesThePage)
 }
 
 } // namespace
+
+// An xdg-open that exists but fails (no browser behind it): its exit status brings our own
+// window, once it has ended; the window thread never waits for it.
+TEST_F(HelpViewerTest, AnOpenerThatFailsShowsThePageInAWindowOfItsOwn)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the desktop's opener is run on a real display only";
+    HelpViewer::SetOpener({});
+    QTemporaryDir bin;
+    struct Row
+    {
+        const char *what, *script;
+    };
+    // xdg-open's own failures: 3 a tool it needs is missing, 4 the action failed; and a crash.
+    const Row rows[] = {
+        {"no tool", "#!/bin/sh\nexit 3\n"},
+        {"no viewer", "#!/bin/sh\necho no method available >&2\nexit 4\n"},
+        {"killed", "#!/bin/sh\nkill -9 $$\n"},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const Row &row : rows) {
+        QFile script(bin.filePath("xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(row.script);
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", bin.path().toUtf8() + ":" + path);
+        m_window.show();
+        const bool started = WinHelp(&m_window, kMainContext);
+        qputenv("PATH", path);
+        EXPECT_TRUE(started) << row.what;
+        QTextBrowser *browser = ShownHelp(HelpViewer::PageUrl(kMainContext));
+        ASSERT_NE(browser, nullptr) << row.what;
+        browser->window()->close();
+        EXPECT_TRUE(m_notices.isEmpty()) << row.what;
+    }
+}

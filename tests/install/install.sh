@@ -45,7 +45,7 @@ for n in "${sizes[@]}"; do
     fail "res/pictures/icon-$n.png is missing"
   fi
 done
-[ "$program" = program ] && expected+=(bin/sumvera)
+[ "$program" = program ] && expected+=(bin/sumvera libexec/sumvera/sumvera-gpgcheck)
 
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) \
   >/dev/null || {
@@ -70,6 +70,7 @@ for n in "${sizes[@]}"; do
 done
 if [ "$program" = program ]; then
   [ -x "$prefix/bin/sumvera" ] || fail "bin/sumvera is not executable"
+  [ -x "$prefix/libexec/sumvera/sumvera-gpgcheck" ] || fail "libexec/sumvera/sumvera-gpgcheck is not executable"
 fi
 
 # The entry takes one file, is offered for every kind of file, and names the installed icon.

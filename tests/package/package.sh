@@ -54,6 +54,7 @@ done
 dpkg-deb -c "$deb" >"$work/list" || fail "dpkg-deb -c"
 expected=(
   usr/bin/sumvera
+  usr/libexec/sumvera/sumvera-gpgcheck
   usr/share/applications/sumvera.desktop
   usr/share/kio/servicemenus/sumvera-md5.desktop
   usr/share/man/man1/sumvera.1.gz
@@ -74,8 +75,11 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$packed") >/dev/null || {
 }
 awk '$2 != "root/root" { print "FAIL: not owned by root: " $0; bad = 1 } END { exit bad }' "$work/list" ||
   failures=$((failures + 1))
-grep -qE '^-rwxr-xr-x .* \./usr/bin/sumvera$' "$work/list" || fail "usr/bin/sumvera is not 0755"
-awk '$1 ~ /^-/ && $6 != "./usr/bin/sumvera" && $1 != "-rw-r--r--" { print "FAIL: not 0644: " $0; bad = 1 } END { exit bad }' \
+programs_packed=(usr/bin/sumvera usr/libexec/sumvera/sumvera-gpgcheck)
+for program in "${programs_packed[@]}"; do
+  grep -qE "^-rwxr-xr-x .* \./$program\$" "$work/list" || fail "$program is not 0755"
+done
+awk '$1 ~ /^-/ && $6 != "./usr/bin/sumvera" && $6 != "./usr/libexec/sumvera/sumvera-gpgcheck" && $1 != "-rw-r--r--" { print "FAIL: not 0644: " $0; bad = 1 } END { exit bad }' \
   "$work/list" || failures=$((failures + 1))
 
 # What is inside: the same files as the source, the man page and changelog by gzip -9n, the
@@ -102,11 +106,28 @@ grep -qx 'License: Expat' "$copyright" || fail "copyright names no licence"
 grep -qx ' THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR' "$copyright" ||
   fail "copyright lacks the licence's text"
 if command -v readelf >/dev/null; then
-  readelf -S "$root/usr/bin/sumvera" | grep -qE '\.(debug_info|symtab)\b' && fail "usr/bin/sumvera is not stripped"
+  for program in "${programs_packed[@]}"; do
+    readelf -S "$root/$program" | grep -qE '\.(debug_info|symtab)\b' && fail "$program is not stripped"
+  done
 fi
 # The program runs from the package's tree.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 "$root/usr/bin/sumvera" --version 2>&1)
 [ "$out" = "Sumvera $version" ] || fail "the packed program says '$out' to --version"
+# It finds its signature helper in the package's tree: a signed list checks out.
+if command -v gpg >/dev/null; then
+  gnupg=$work/gnupg
+  mkdir -m 700 "$gnupg" "$work/signed"
+  gpgq() { gpg --homedir "$gnupg" --batch --yes --quiet --pinentry-mode loopback --passphrase '' "$@" 2>/dev/null; }
+  printf 'the download\n' >"$work/signed/a.iso"
+  (cd "$work/signed" && sha256sum a.iso >SHA256SUMS)
+  gpgq --quick-gen-key 'Packager <packager@example.org>' ed25519 sign never &&
+    gpgq -u packager@example.org --detach-sign "$work/signed/SHA256SUMS" || fail "gpg could not sign"
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 HOME="$work" GNUPGHOME="$gnupg" SUMVERA_SIGNATURE_TIMEOUT_MS=120000 \
+    "$root/usr/bin/sumvera" --check "$work/signed/a.iso" 2>&1)
+  grep -qF 'GOOD SIGNATURE: SHA256SUMS.sig (over SHA256SUMS) by Packager <packager@example.org>' <<<"$out" ||
+    fail "the packed program did not check the signature: $out"
+  gpgconf --homedir "$gnupg" --kill all
+fi
 
 # Lintian: an error fails; warnings are shown.
 if command -v lintian >/dev/null; then

@@ -55,6 +55,33 @@ PgpCheck ClearSigned(const std::string &contents)
     return check;
 }
 
+// The process whose id is in `pidFile` ends (a zombie left for init to reap counts as gone).
+// A kill takes effect a moment later on a loaded machine: wait for it, generously.
+void ExpectGone(const std::string &pidFile)
+{
+    std::ifstream in(pidFile);
+    pid_t pid = 0;
+    ASSERT_TRUE(in >> pid) << pidFile << " was never written";
+    std::string line;
+    bool bGone = false;
+    for (int i = 0; i < 600 && !bGone; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        line.clear();
+        std::getline(stat, line);
+        bGone = line.empty() || line.find(") Z ") != std::string::npos;
+        if (!bGone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(bGone) << line;
+}
+
+// A shell script at `path` that runs `body`.
+void WriteScript(const std::string &path, const std::string &body)
+{
+    WriteFile(path, "#!/bin/sh\n" + body);
+    chmod(path.c_str(), 0755);
+}
+
 // The user's keyring (their own key in it, certified by being theirs) and a publisher's
 // folder with the keys the user has imported, or not. Made once: gpg's key making and its
 // agent are the slow part.
@@ -334,22 +361,8 @@ TEST_F(OpenPgp, AnEngineThatNeverAnswersIsNotChecked)
         EXPECT_EQ(outcome.state, PgpOutcome::State::NotChecked);
         EXPECT_TRUE(outcome.signatures.empty());
     }
-    std::ifstream in(pidFile);
-    pid_t pid = 0;
-    ASSERT_TRUE(in >> pid) << "the stand-in was never started";
-    // Killed with the process that ran it (a zombie left for init to reap counts as gone). A
-    // kill takes effect a moment later on a loaded machine: wait for it, generously.
-    std::string line;
-    bool bGone = false;
-    for (int i = 0; i < 600 && !bGone; ++i) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        line.clear();
-        std::getline(stat, line);
-        bGone = line.empty() || line.find(") Z ") != std::string::npos;
-        if (!bGone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(bGone) << line;
+    // Killed with the helper that ran it.
+    ExpectGone(pidFile);
 
     // A stop request ends the wait at once, whatever time is left, even for a real gpg.
     std::atomic<bool> stop{true};
@@ -358,6 +371,87 @@ TEST_F(OpenPgp, AnEngineThatNeverAnswersIsNotChecked)
     options.pStop = &stop;
     EXPECT_EQ(sys::CheckOpenPgp({Detached(s_user->Sign(s_own, kList, true), kList)}, options).at(0).state,
               PgpOutcome::State::NotChecked);
+}
+
+// The program believes only its own helper's whole answer: a stand-in that is missing, says
+// nothing, says something else or echoes the request leaves a good signature not checked.
+TEST_F(OpenPgp, AHelperThatDoesNotAnswerRightIsNotBelieved)
+{
+    TempDir dir;
+    const std::string signature = s_user->Sign(s_own, kList, true);
+    struct Row
+    {
+        const char *what;
+        const char *body; // empty: no helper there
+    };
+    const Row rows[] = {
+        {"missing", ""},
+        {"exits at once", "exit 0\n"},
+        {"says something else", "echo 'Good signature'\n"},
+        {"echoes its request", "exec cat\n"},
+        {"fails", "cat >/dev/null\nexit 1\n"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        sys::PgpOptions options;
+        options.helper = dir / "helper";
+        std::remove(options.helper.c_str());
+        if (*row.body)
+            WriteScript(options.helper, row.body);
+        const std::vector<PgpOutcome> outcomes = Check({Detached(signature, kList), ClearSigned(s_user->ClearSign(s_own, kList))}, options);
+        ASSERT_EQ(outcomes.size(), 2u);
+        for (const PgpOutcome &outcome : outcomes) {
+            EXPECT_EQ(outcome.state, PgpOutcome::State::NotChecked);
+            EXPECT_TRUE(outcome.signatures.empty());
+        }
+    }
+    // The same check, by the helper built with the program, is believed.
+    EXPECT_EQ(CheckOne(Detached(signature, kList)).signatures.at(0).status, Status::Good);
+}
+
+// What the helper starts goes with it: at the deadline while it waits, and when it has ended
+// and left something behind.
+TEST_F(OpenPgp, NothingTheHelperStartedOutlivesTheCheck)
+{
+    TempDir dir;
+    const std::string stalls = dir / "stalls", leaves = dir / "leaves";
+    WriteScript(stalls, "sleep 600 >/dev/null & echo $! >'" + dir / "child1" + "'\necho $$ >'" + dir / "helper1" +
+                            "'\nexec sleep 600\n");
+    WriteScript(leaves, "sleep 600 >/dev/null & echo $! >'" + dir / "child2" + "'\nexit 0\n");
+    for (const std::string &helper : {stalls, leaves}) {
+        SCOPED_TRACE(helper);
+        sys::PgpOptions options;
+        options.keyringHome = s_user->Path();
+        options.helper = helper;
+        options.nTimeoutMs = 1000;
+        EXPECT_EQ(sys::CheckOpenPgp({Detached(s_user->Sign(s_own, kList, true), kList)}, options).at(0).state,
+                  PgpOutcome::State::NotChecked);
+    }
+    ExpectGone(dir / "helper1");
+    ExpectGone(dir / "child1");
+    ExpectGone(dir / "child2");
+}
+
+// gnupg 2.4's keyboxd keeps the keys in a database the private copy cannot hold: rather than
+// call every key unknown, the check says it was not made. The folder is left as it was.
+TEST_F(OpenPgp, KeysKeptByKeyboxdAreNotChecked)
+{
+    TempDir dir;
+    const std::string home = dir / "gnupg";
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    WriteFile(home + "/common.conf", "# written by gpg\n  use-keyboxd\n");
+    const std::string before = testgpg::Snapshot(home);
+    sys::PgpOptions options;
+    options.keyringHome = home;
+    const PgpOutcome outcome = Check({Detached(s_user->Sign(s_own, kList, true), kList)}, options).at(0);
+    EXPECT_EQ(outcome.state, PgpOutcome::State::NotChecked);
+    EXPECT_TRUE(outcome.signatures.empty());
+    EXPECT_EQ(testgpg::Snapshot(home), before);
+    // Named only in a comment, it is not in use: the key is unknown, as without a keyring.
+    WriteFile(home + "/common.conf", "# use-keyboxd\n");
+    const PgpOutcome unknown = Check({Detached(s_user->Sign(s_own, kList, true), kList)}, options).at(0);
+    ASSERT_EQ(unknown.state, PgpOutcome::State::Checked);
+    EXPECT_EQ(unknown.signatures.at(0).status, Status::NoKey);
 }
 
 } // namespace

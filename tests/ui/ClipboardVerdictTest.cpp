@@ -230,6 +230,27 @@ std::string Sha(const QByteArray &data, QCryptographicHash::Algorithm algorithm)
     return QCryptographicHash::hash(data, algorithm).toHex().toStdString();
 }
 
+// The lines that name the file's own digests under a proven mismatch, one per algorithm it
+// was set against, in that order; the file read whole, as large as it may be.
+QString OwnLines(const std::string &path, const std::vector<std::pair<const char *, QCryptographicHash::Algorithm>> &algorithms)
+{
+    QString lines;
+    for (const auto &[name, algorithm] : algorithms) {
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QCryptographicHash hash(algorithm);
+        EXPECT_TRUE(hash.addData(&file));
+        lines += QStringLiteral("\n本文件的 %1 为 %2").arg(QLatin1String(name), QString::fromLatin1(hash.result().toHex()));
+    }
+    return lines;
+}
+
+const std::vector<std::pair<const char *, QCryptographicHash::Algorithm>> k256 = {
+    {"SHA-256", QCryptographicHash::Sha256},
+    {"SHA3-256", QCryptographicHash::Sha3_256},
+    {"BLAKE2s-256", QCryptographicHash::Blake2s_256},
+};
+
 } // namespace
 
 TEST_F(ClipboardVerdictTest, ASha256BesideTheFileOrOnTheClipboardGivesTheVerdictAndTheBoxKeepsTheMd5)
@@ -237,6 +258,12 @@ TEST_F(ClipboardVerdictTest, ASha256BesideTheFileOrOnTheClipboardGivesTheVerdict
     const QByteArray data("a download of today");
     const std::string sha256 = Sha(data, QCryptographicHash::Sha256);
     const std::string other = Sha("something else", QCryptographicHash::Sha256);
+    // A mismatch also names the file's own digest.
+    const QString own = QStringLiteral("\n本文件的 SHA-256 为 %1").arg(QString::fromStdString(sha256));
+    // One known only by its length names the file's own of each algorithm it was set against.
+    const QString ownAll = own + QStringLiteral("\n本文件的 SHA3-256 为 %1\n本文件的 BLAKE2s-256 为 %2")
+                                     .arg(QString::fromStdString(Sha(data, QCryptographicHash::Sha3_256)),
+                                          QString::fromStdString(Sha(data, QCryptographicHash::Blake2s_256)));
     struct Row
     {
         const char *name;
@@ -251,16 +278,17 @@ TEST_F(ClipboardVerdictTest, ASha256BesideTheFileOrOnTheClipboardGivesTheVerdict
     const Row rows[] = {
         {"sums-match", sha256 + "  f.iso\n", "", Look::Match, QStringLiteral("与 SHA256SUMS 中的 SHA-256 记录相符")},
         {"sums-mismatch", other + "  f.iso\n", "", Look::Mismatch,
-         QStringLiteral("与 SHA256SUMS 中的 SHA-256 记录不符，应为 %1").arg(QString::fromStdString(other))},
+         QStringLiteral("与 SHA256SUMS 中的 SHA-256 记录不符，应为 %1").arg(QString::fromStdString(other)) + own},
         {"clip-match", "", "SHA256 (f.iso) = " + sha256, Look::Match, QStringLiteral("与剪贴板中的 SHA-256 相符")},
         {"clip-mismatch", "", other, Look::Mismatch,
          QStringLiteral("与剪贴板中的摘要不符（已比较 SHA-256、SHA3-256、BLAKE2s-256），应为 %1")
-             .arg(QString::fromStdString(other)),
+                 .arg(QString::fromStdString(other)) +
+             ownAll,
          true},
         {"both", sha256 + "  f.iso\n", other, Look::Mismatch,
-         QStringLiteral("与剪贴板中的摘要不符（已比较 SHA-256、SHA3-256、BLAKE2s-256），应为 %1\n"
+         QStringLiteral("与剪贴板中的摘要不符（已比较 SHA-256、SHA3-256、BLAKE2s-256），应为 %1%2\n"
                         "与 SHA256SUMS 中的 SHA-256 记录相符")
-             .arg(QString::fromStdString(other)),
+             .arg(QString::fromStdString(other), ownAll),
          true},
     };
     for (const Row &row : rows) {
@@ -400,7 +428,8 @@ TEST_F(ClipboardVerdictTest, ASecondReadShowsItsProgressAsACalculationDoes)
     EXPECT_EQ(ResultText(), md5);
     EXPECT_EQ(Seen(), Look::Mismatch);
     EXPECT_EQ(Result()->toolTip(), QStringLiteral("与剪贴板中的摘要不符（已比较 SHA-256、SHA3-256、BLAKE2s-256），应为 %1")
-                                       .arg(QString::fromStdString(wrong)));
+                                           .arg(QString::fromStdString(wrong)) +
+                                       OwnLines(file, k256));
 
 }
 
@@ -481,7 +510,10 @@ TEST_F(ClipboardVerdictTest, ABlake2bDigestIsGreenForItsFileAndRedOnlyOnceEveryA
     CopyElsewhere(QString::fromStdString(blake2b));
     WaitForReadsAgain(watch);
     const QString red = QStringLiteral("与剪贴板中的摘要不符（已比较 SHA-512、BLAKE2b-512、SHA3-512），应为 %1")
-                            .arg(QString::fromStdString(blake2b));
+                            .arg(QString::fromStdString(blake2b)) +
+                        OwnLines(fileOther, {{"SHA-512", QCryptographicHash::Sha512},
+                                             {"BLAKE2b-512", QCryptographicHash::Blake2b_512},
+                                             {"SHA3-512", QCryptographicHash::Sha3_512}});
     EXPECT_EQ(Seen(), Look::Mismatch);
     EXPECT_EQ(Result()->toolTip(), red);
     // Every verdict the box was given on the way: none before all three were computed.
@@ -527,7 +559,8 @@ TEST_F(ClipboardVerdictTest, EnterDuringASecondReadComputesTheFileAndLosesNoVerd
     EXPECT_EQ(ResultText(), md5);
     EXPECT_EQ(Seen(), Look::Mismatch) << "the verdict came with the calculation";
     EXPECT_EQ(Result()->toolTip(), QStringLiteral("与剪贴板中的摘要不符（已比较 SHA-256、SHA3-256、BLAKE2s-256），应为 %1")
-                                       .arg(QString(64, u'a')));
+                                           .arg(QString(64, u'a')) +
+                                       OwnLines(file, k256));
 }
 
 TEST_F(ClipboardVerdictTest, ARewriteInPlaceWithItsTimePutBackNeverGreensTheOldBytes)

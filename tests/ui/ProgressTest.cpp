@@ -7,6 +7,7 @@
 #include "platform/gui/Colour.h"
 #include "platform/gui/FileDialog.h"
 #include "res/StringTable.h"
+#include "ui/ResultLook.h"
 
 #include <QRegularExpression>
 #include <QScreen>
@@ -22,13 +23,22 @@ QImage Shot(QWidget *w)
     return w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-// Columns of the box's inside that hold the fill's colour.
-int FillColumns(const QImage &shot, QColor tint)
+// The bar along the fill's upper edge on the box's face, as the palette gives it.
+QColor FillBar()
+{
+    return ProgressBarColour(ToQColor(GetSysColor(COLOR_BTNFACE)),
+                             QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+// Columns of the box's inside that hold the fill's colour, or its bar's: where the text
+// covers the tint from the bar down, the bar still counts the column as filled.
+int FillColumns(const QImage &shot, QColor tint, QColor bar = FillBar())
 {
     int columns = 0;
     for (int x = 0; x < shot.width(); ++x)
         for (int y = 2; y < shot.height() - 2; ++y)
-            if ((shot.pixel(x, y) & 0xFFFFFF) == (tint.rgb() & 0xFFFFFF)) {
+            if ((shot.pixel(x, y) & 0xFFFFFF) == (tint.rgb() & 0xFFFFFF) ||
+                (shot.pixel(x, y) & 0xFFFFFF) == (bar.rgb() & 0xFFFFFF)) {
                 ++columns;
                 break;
             }

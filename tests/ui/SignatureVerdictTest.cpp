@@ -35,12 +35,6 @@ class SignatureVerdictTest : public VerdictTest
         m_savedGnupg = qgetenv("GNUPGHOME");
         qputenv("GNUPGHOME", QByteArray::fromStdString(s_user->Path()));
         m_before = testgpg::Snapshot(s_user->Path());
-#if defined(__SANITIZE_ADDRESS__)
-        // The check forks the multithreaded window process and runs GPGME in the child without
-        // an exec; under the address sanitizer's allocator that child can deadlock, and the
-        // answer becomes "not checked". The normal build runs these.
-        GTEST_SKIP() << "signature checks from a forked child are not run under the sanitizer";
-#endif
     }
     void TearDown() override
     {

@@ -36,9 +36,9 @@ class VerdictTest : public DialogTest
     Look Seen() const
     {
         const QImage shot = Result()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        const QRect inside = Result()->rect().adjusted(3, 3, -3, -3);
+        const QRect inside = Device(shot, Result()->rect().adjusted(3, 3, -3, -3));
         const int side = Result()->height() - 4;
-        const QRect mark(Result()->width() - 2 - side, 2, side, side);
+        const QRect mark = Device(shot, QRect(Result()->width() - 2 - side, 2, side, side));
         const QRect text(inside.left(), inside.top(), mark.left() - inside.left() - 1, inside.height());
         const int area = text.width() * text.height();
         const int green = CountColour(shot, text, kMatchBack), red = CountColour(shot, text, kMismatchBack);
@@ -52,6 +52,14 @@ class VerdictTest : public DialogTest
             return Look::Unproven;
         EXPECT_EQ(green + red + check + cross + amber + question, 0) << "a verdict's colours, half drawn";
         return Look::None;
+    }
+
+    // A logical rectangle of the box on its grabbed image, in the image's pixels (scaled).
+    static QRect Device(const QImage &shot, const QRect &r)
+    {
+        const qreal k = shot.devicePixelRatio();
+        return QRect(QPoint(qRound(r.left() * k), qRound(r.top() * k)),
+                     QPoint(qRound((r.right() + 1) * k) - 1, qRound((r.bottom() + 1) * k) - 1));
     }
 
     std::string Folder(const QString &name)

@@ -36,9 +36,12 @@ TEST_F(VerdictTest, ADifferentDigestOnTheClipboardTurnsTheBoxRedWithACross)
     Calculate(file);
     EXPECT_EQ(ResultText(), Md5(data));
     EXPECT_EQ(Seen(), Look::Mismatch);
-    const QString words = Words(IDS_VERDICT_CLIPBOARD_MISMATCH).arg(kOther);
-    EXPECT_EQ(words, QStringLiteral("与剪贴板中的 MD5 不符，应为 %1").arg(kOther));
-    EXPECT_EQ(Result()->toolTip(), words);
+    // Both values: the expected one, then the file's own.
+    const QString words = Words(IDS_VERDICT_CLIPBOARD_MISMATCH).arg(kOther) + "\n" +
+                          Words(IDS_VERDICT_OWN).arg("MD5", QString::fromStdString(Md5(data)));
+    EXPECT_EQ(words, QStringLiteral("与剪贴板中的 MD5 不符，应为 %1\n本文件的 MD5 为 %2")
+                         .arg(kOther, QString::fromStdString(Md5(data))));
+    EXPECT_EQ(Result()->toolTip().toStdString(), words.toStdString());
     EXPECT_EQ(Result()->accessibleDescription(), words);
 }
 
@@ -80,7 +83,8 @@ TEST_F(VerdictTest, SeveralSourcesMatchOnlyWhenAllAgreeAndTheTooltipListsEach)
     EXPECT_EQ(Seen(), Look::Mismatch);
     const QString words = Words(IDS_VERDICT_CLIPBOARD_MATCH) + "\n" +
                           Words(IDS_VERDICT_FILE_MATCH).arg("x.tar.gz.md5") + "\n" +
-                          Words(IDS_VERDICT_FILE_MISMATCH).arg("md5sum.txt", kOther);
+                          Words(IDS_VERDICT_FILE_MISMATCH).arg("md5sum.txt", kOther) + "\n" +
+                          Words(IDS_VERDICT_OWN).arg("MD5", QString::fromStdString(digest));
     EXPECT_EQ(Result()->toolTip(), words);
     EXPECT_EQ(Result()->accessibleDescription(), words);
 }
