@@ -12,11 +12,13 @@
 #include <poll.h>
 #include <string>
 #include <thread>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace {
 
 std::atomic<long long> g_giveUpMs{2000};
+CClipboardReader::Source g_testSource; // window thread only
 
 // The clipboard lives in another program that we can ask over X: the X11 platform, or a
 // Wayland session whose X server bridges the clipboard. Qt's own read would wait on the
@@ -133,10 +135,15 @@ QString ChooseTextFormat(const QStringList &formats)
     return QString();
 }
 
+void CClipboardReader::SetTestSource(Source source)
+{
+    g_testSource = std::move(source);
+}
+
 void CClipboardReader::Read(std::size_t maxChars, Done done)
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard->ownsClipboard() || !ReadOverX()) {
+    if (!g_testSource && (clipboard->ownsClipboard() || !ReadOverX())) {
         // One type asked for, one wait at most where the owner does not answer.
         std::optional<QString> text;
         if (const QMimeData *data = clipboard->mimeData()) {
@@ -161,6 +168,15 @@ void CClipboardReader::Ask(std::size_t maxChars, Done done)
 {
     ++m_nOpen;
     m_nMostOpen = std::max(m_nMostOpen, m_nOpen);
+    if (g_testSource) {
+        auto answered = std::make_shared<bool>(false);
+        g_testSource([shared = m_pShared, maxChars, done = std::move(done), answered](std::optional<QString> text) {
+            if (std::exchange(*answered, true))
+                return;
+            Finish(shared, maxChars, std::move(text), done);
+        });
+        return;
+    }
     // UTF-8 takes up to three bytes for a character of the basic plane.
     const std::size_t maxBytes = maxChars * 3;
     const auto deadline = std::chrono::steady_clock::now() + GiveUpAfter();
@@ -169,23 +185,28 @@ void CClipboardReader::Ask(std::size_t maxChars, Done done)
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [shared = std::move(shared), maxChars, bytes = std::move(bytes), done = std::move(done)] {
-                CClipboardReader *reader = shared->reader;
-                if (!reader)
-                    return;
-                --reader->m_nPending;
-                --reader->m_nOpen;
                 std::optional<QString> text;
-                if (bytes) {
+                if (bytes)
                     text = QString::fromUtf8(bytes->data(), qsizetype(bytes->size()));
-                    if (std::size_t(text->size()) > maxChars)
-                        text.reset();
-                }
-                // The read that waited goes first, so that one `done` asks for meanwhile waits.
-                reader->Answered();
-                done(std::move(text));
+                Finish(shared, maxChars, std::move(text), done);
             },
             Qt::QueuedConnection);
     }).detach();
+}
+
+void CClipboardReader::Finish(const std::shared_ptr<Shared> &shared, std::size_t maxChars,
+                              std::optional<QString> text, const Done &done)
+{
+    CClipboardReader *reader = shared->reader;
+    if (!reader)
+        return;
+    --reader->m_nPending;
+    --reader->m_nOpen;
+    if (text && std::size_t(text->size()) > maxChars)
+        text.reset();
+    // The read that waited goes first, so that one `done` asks for meanwhile waits.
+    reader->Answered();
+    done(std::move(text));
 }
 
 void CClipboardReader::Answered()

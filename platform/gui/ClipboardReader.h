@@ -38,11 +38,21 @@ class CClipboardReader : public QObject
     static std::chrono::milliseconds GiveUpAfter();
     static void SetGiveUpAfter(std::chrono::milliseconds bound);
 
+    // Test seam: while set, every request goes to `source` on the window thread instead of the
+    // platform, on any platform, and stays open until the `answer` it is handed is called there
+    // (once; later calls and calls after the reader is gone do nothing). The one-at-a-time rule
+    // holds as for an owner in another program.
+    using Answer = std::function<void(std::optional<QString>)>;
+    using Source = std::function<void(Answer answer)>;
+    static void SetTestSource(Source source);
+
   private:
+    struct Shared;
     void Ask(std::size_t maxChars, Done done);
     void Answered();
+    static void Finish(const std::shared_ptr<Shared> &shared, std::size_t maxChars, std::optional<QString> text,
+                       const Done &done);
 
-    struct Shared;
     std::shared_ptr<Shared> m_pShared;
     int m_nPending = 0;
     int m_nOpen = 0;

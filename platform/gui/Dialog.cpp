@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,7 @@ CDialog::CDialog(unsigned nIDTemplate, QWidget *pParentWnd)
 
 CDialog::~CDialog()
 {
+    StopWaitingToMove();
     qApp->removeEventFilter(this);
 }
 
@@ -226,6 +228,7 @@ void CDialog::DestroyWindow()
     if (!m_bCreated || m_bDestroyed)
         return;
     m_bDestroyed = true;
+    StopWaitingToMove();
     hide();
     OnDestroy();
     qApp->removeEventFilter(this);
@@ -355,8 +358,20 @@ void CDialog::OnSysCommand(unsigned nID, long)
         showNormal();
         break;
     case SC_MOVE:
-        if (windowHandle())
-            windowHandle()->startSystemMove();
+        if (!windowHandle())
+            break;
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            // A Wayland compositor moves a window only while a button pressed on it is held,
+            // and the menu's item is chosen on the release: the move starts at the next press
+            // on the window, as with a move cursor. Escape, another button or leaving the
+            // window gives it up.
+            if (!m_bMoveAtPress) {
+                m_bMoveAtPress = true;
+                QGuiApplication::setOverrideCursor(Qt::SizeAllCursor);
+            }
+        } else {
+            StartSystemMove();
+        }
         break;
     default: // sizing and maximising: a fixed-size dialog has neither
         break;
@@ -453,8 +468,59 @@ void CDialog::dropEvent(QDropEvent *event)
     OnDropFiles(MakeDrop(std::move(files)));
 }
 
+namespace {
+CDialog::MoveHook g_moveHook; // window thread only
+} // namespace
+
+void CDialog::SetSystemMoveHook(MoveHook hook)
+{
+    g_moveHook = std::move(hook);
+}
+
+void CDialog::StartSystemMove()
+{
+    if (g_moveHook)
+        g_moveHook(windowHandle());
+    windowHandle()->startSystemMove();
+}
+
+void CDialog::StopWaitingToMove()
+{
+    if (!m_bMoveAtPress)
+        return;
+    m_bMoveAtPress = false;
+    QGuiApplication::restoreOverrideCursor();
+}
+
+bool CDialog::MoveAtPress(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const bool bLeft = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        StopWaitingToMove();
+        if (bLeft && windowHandle())
+            StartSystemMove(); // while the button is down
+        return true;
+    }
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            StopWaitingToMove();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 bool CDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_bMoveAtPress) {
+        if (m_bDestroyed || (watched == this && event->type() == QEvent::WindowDeactivate))
+            StopWaitingToMove();
+        else if (watched == windowHandle() && MoveAtPress(event))
+            return true;
+    }
     // Input arrives at the dialog's window once, before the window hands it to a control.
     if (m_bDestroyed || !IsInputEvent(event->type()) || !watched->isWindowType() || watched != windowHandle())
         return false;

@@ -74,6 +74,13 @@ class CDialog : public QDialog
     // Delivers a command as a control would; public so that tests can give commands.
     virtual void OnCommand(int nID, unsigned nCode);
 
+    // The window menu's Move waits for a press on the window (see OnSysCommand).
+    bool IsWaitingToMove() const { return m_bMoveAtPress; }
+    // Test seam: while set, called with the window each time the desktop is asked to move it,
+    // just before it is asked.
+    using MoveHook = std::function<void(QWindow *)>;
+    static void SetSystemMoveHook(MoveHook hook);
+
   protected:
     virtual bool OnInitDialog();
     virtual void DoDataExchange(CDataExchange *pDX);
@@ -106,6 +113,9 @@ class CDialog : public QDialog
   private:
     QWidget *CreateControl(const res::DialogItem &item);
     bool IsSurface(QWidget *hit) const;
+    void StartSystemMove();
+    bool MoveAtPress(QEvent *event);
+    void StopWaitingToMove();
 
     unsigned m_nIDTemplate;
     bool m_bCreated = false;
@@ -116,6 +126,7 @@ class CDialog : public QDialog
     std::map<int, QWidget *> m_controls;
     std::unique_ptr<CMenu> m_pSysMenu;
     CWindowCall *m_pCall;
+    bool m_bMoveAtPress = false;
 };
 
 // Control helpers on widgets made from templates.

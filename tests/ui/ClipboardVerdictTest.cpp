@@ -2,6 +2,7 @@
 // server (tests/xcb.sh), where another program (xclip) owns what it copies.
 #include "VerdictFixture.h"
 
+#include "platform/gui/FileDialog.h"
 #include "platform/sys/MessageDigest.h"
 #include "tests/platform/TestFiles.h"
 #include "verify/Digest.h"
@@ -30,8 +31,19 @@ bool OnX()
 class ClipboardVerdictTest : public VerdictTest
 {
   protected:
+    void SetUp() override
+    {
+        VerdictTest::SetUp();
+        // Nothing here browses: a file dialog that opened by mistake would wait for a user.
+        CFileDialog::SetTestHook([this](CFileDialog &) {
+            ++m_nBrowsed;
+            return IDCANCEL;
+        });
+    }
+
     void TearDown() override
     {
+        EXPECT_EQ(m_nBrowsed, 0) << "Enter or a click opened the file dialog";
         CClipboardReader::SetGiveUpAfter(std::chrono::seconds(2));
         for (const std::unique_ptr<QProcess> &owner : m_owners) {
             if (owner->state() != QProcess::NotRunning) {
@@ -81,6 +93,7 @@ class ClipboardVerdictTest : public VerdictTest
     }
 
     std::vector<std::unique_ptr<QProcess>> m_owners;
+    int m_nBrowsed = 0;
 };
 
 } // namespace
@@ -510,18 +523,13 @@ TEST_F(ClipboardVerdictTest, ABlake2bDigestIsGreenForItsFileAndRedOnlyOnceEveryA
 
 TEST_F(ClipboardVerdictTest, ADigestOnTheClipboardBeforeTheWindowOpenedOnlyConfirms)
 {
-    if (OnX())
-        GTEST_SKIP() << "a second window after the first on the X server does not come up here yet";
     const QByteArray data("yesterday's download");
     const std::string file = MakeFile("old.iso", data);
     // A new window, with a digest copied for something else before it opened.
     CopyElsewhere(QString::fromLatin1(kOther));
     dlg->DestroyWindow();
     dlg.reset();
-    dlg = std::make_unique<CDigestDlg>();
-    ASSERT_TRUE(dlg->Create());
-    dlg->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    OpenWindow();
     WaitForReads();
     Calculate(file);
     EXPECT_EQ(Seen(), Look::Unproven) << "not seen being copied: no proof";
@@ -652,4 +660,158 @@ TEST_F(ClipboardVerdictTest, AtMostOneClipboardRequestIsOpenAndTheLastChangeIsRe
     WaitForReads();
     EXPECT_LE(dlg->GetVerdictWatch().MostClipboardRequestsOpen(), 1);
     EXPECT_EQ(Seen(), Look::Match) << "the last copy is the one that counts";
+}
+
+namespace {
+
+// Clipboard requests held open until the test answers them, in the order it chooses.
+class HeldReads
+{
+  public:
+    HeldReads()
+    {
+        CClipboardReader::SetTestSource([this](CClipboardReader::Answer answer) {
+            open.push_back(std::move(answer));
+            ++asked;
+            mostOpen = std::max(mostOpen, int(open.size()));
+        });
+    }
+    ~HeldReads() { CClipboardReader::SetTestSource({}); }
+
+    // Answers the oldest request still open.
+    void AnswerOldest(const QString &text)
+    {
+        ASSERT_FALSE(open.empty());
+        CClipboardReader::Answer answer = std::move(open.front());
+        open.erase(open.begin());
+        answer(text);
+        QCoreApplication::processEvents();
+    }
+
+    std::vector<CClipboardReader::Answer> open;
+    int asked = 0;
+    int mostOpen = 0;
+};
+
+} // namespace
+
+TEST_F(ClipboardVerdictTest, AnAnswerForAnOlderCopyArrivingAfterANewerCopyNeverSetsTheVerdict)
+{
+    const QByteArray data("the answer that counts");
+    const std::string file = MakeFile("late.iso", data), md5 = Md5(data);
+    Calculate(file);
+    HeldReads held;
+    ToolTipLog tips(Result());
+    const CVerdictWatch &watch = dlg->GetVerdictWatch();
+    // A copy whose text goes on the clipboard, heard; its read is left to the test.
+    const auto copy = [&](const QString &text) {
+        QSignalSpy changed(QApplication::clipboard(), &QClipboard::dataChanged);
+        if (OnX()) {
+            m_owners.push_back(std::make_unique<QProcess>());
+            QProcess *owner = m_owners.back().get();
+            owner->start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
+            ASSERT_TRUE(owner->waitForStarted(30000));
+            owner->write(text.toUtf8());
+            owner->closeWriteChannel();
+        } else {
+            QApplication::clipboard()->setText(text);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 30000)) << "the copy was not heard";
+        QCoreApplication::processEvents();
+    };
+
+    // Another file's digest is copied and its read stays unanswered; then the file's own
+    // digest is copied, and the window is activated as well.
+    copy(QString::fromLatin1(kOther));
+    ASSERT_EQ(held.asked, 1);
+    copy(QString::fromStdString(md5));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(dlg.get(), &activate);
+    EXPECT_EQ(held.asked, 1) << "a second request while the first is open";
+    EXPECT_EQ(watch.PendingClipboardReads(), 2) << "the first, and one waiting its turn";
+
+    // The older copy's answer comes only now: it says nothing of the file, red least of all.
+    held.AnswerOldest(QString::fromLatin1(kOther));
+    EXPECT_EQ(Seen(), Look::None);
+    EXPECT_EQ(Result()->toolTip(), QString());
+    // The newer copy is asked for after it, once.
+    ASSERT_EQ(held.asked, 2);
+    held.AnswerOldest(QString::fromStdString(md5));
+    EXPECT_EQ(held.asked, 2);
+    EXPECT_EQ(watch.PendingClipboardReads(), 0);
+    EXPECT_EQ(Seen(), Look::Match);
+    EXPECT_EQ(held.mostOpen, 1);
+    EXPECT_EQ(watch.MostClipboardRequestsOpen(), 1);
+    // Every verdict the box was given: never the stale mismatch's.
+    for (const QString &tip : tips.tips)
+        EXPECT_TRUE(tip.isEmpty() || tip == Words(IDS_VERDICT_CLIPBOARD_MATCH)) << tip.toStdString();
+
+    // An answer handed back twice, or after the window is gone, goes nowhere.
+    copy(QString::fromLatin1(kOther));
+    ASSERT_EQ(held.open.size(), 1u);
+    CClipboardReader::Answer answer = held.open.front();
+    held.open.clear();
+    answer(QString::fromStdString(md5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Seen(), Look::Match);
+    answer(QString::fromLatin1(kOther));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Seen(), Look::Match) << "a second answer to one request";
+    copy(QString::fromLatin1(kOther));
+    ASSERT_EQ(held.open.size(), 1u);
+    answer = held.open.front();
+    dlg->DestroyWindow();
+    dlg.reset();
+    answer(QString::fromLatin1(kOther));
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ClipboardVerdictTest, OnWaylandAnOwnerThatDoesNotAnswerIsAskedOnceForOneTextType)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        GTEST_SKIP() << "a pure Wayland session's clipboard; tests/wayland.sh runs it under weston";
+    const QString ownerProgram = qEnvironmentVariable("SUMVERA_WAYLAND_CLIPBOARD_OWNER");
+    ASSERT_FALSE(ownerProgram.isEmpty()) << "SUMVERA_WAYLAND_CLIPBOARD_OWNER names the owner program";
+    const std::string file = MakeFile("wayland.iso", "a download on Wayland");
+    Calculate(file);
+    const CVerdictWatch &watch = dlg->GetVerdictWatch();
+
+    // Another program takes the clipboard, offering text in every type owners offer, and never
+    // answers. Qt waits up to a second on each type it asks for, on the window thread.
+    QSignalSpy changed(QApplication::clipboard(), &QClipboard::dataChanged);
+    m_owners.push_back(std::make_unique<QProcess>());
+    QProcess *owner = m_owners.back().get();
+    QString log;
+    const auto logged = [&](const QString &line) {
+        log += QString::fromUtf8(owner->readAllStandardOutput());
+        return log.split(QLatin1Char('\n')).contains(line);
+    };
+    owner->start(ownerProgram, {"TEXT", "STRING", "UTF8_STRING", "text/plain", "text/plain;charset=utf-8"});
+    ASSERT_TRUE(owner->waitForStarted(30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("ready")); }, 60000))
+        << log.toStdString() << owner->readAllStandardError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 60000)) << "the window was not told";
+    // The window is activated again and again, as when the user switches back to it: each
+    // time it looks at the clipboard.
+    for (int i = 0; i < 3; ++i) {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(dlg.get(), &activate);
+    }
+    EXPECT_EQ(watch.PendingClipboardReads(), 0) << "read at once, as Qt reads on Wayland";
+    // Every request the window made was sent before it stopped waiting; the owner's round trip
+    // after that has them all.
+    owner->write("sync\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("synced")); }, 60000)) << log.toStdString();
+
+    // One request, for one type: the window waited one second at most, once. (The compositor's
+    // own clipboard keeper asks for the first type offered as soon as the owner takes the
+    // clipboard, before "ready".)
+    const QString afterReady = log.mid(log.indexOf(QStringLiteral("ready\n")));
+    const QStringList sends =
+        afterReady.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^send ")));
+    EXPECT_EQ(sends, QStringList{QStringLiteral("send text/plain;charset=utf-8")}) << log.toStdString();
+    EXPECT_LE(watch.MostClipboardRequestsOpen(), 1);
+    // Nothing came: no verdict, nothing said.
+    EXPECT_EQ(Seen(), Look::None);
+    EXPECT_EQ(Result()->toolTip(), QString());
 }

@@ -12,12 +12,28 @@
 void DialogTest::SetUp()
 {
     ASSERT_TRUE(dir.isValid());
+    OpenWindow();
+}
+
+void DialogTest::OpenWindow()
+{
     dlg = std::make_unique<CDigestDlg>();
     ASSERT_TRUE(dlg->Create());
     dlg->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    // Active, as the desktop makes a new window: keys and clicks reach only an active window,
+    // and Qt moves the default button with the focus only there.
     dlg->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // A Wayland client cannot ask for the focus: the compositor gives it to a new window.
+        // Qt gives the focus back to the window's control a moment after it is active: a
+        // click before that would leave the default button with the control that had it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return dlg->isActiveWindow() && dlg->isAncestorOf(QApplication::focusWidget()); }, 60000))
+            << "never given the focus";
+    } else {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    }
 }
 
 void DialogTest::TearDown()

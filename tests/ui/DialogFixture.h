@@ -23,6 +23,8 @@ class DialogTest : public ::testing::Test
   protected:
     void SetUp() override;
     void TearDown() override;
+    // A new main window in `dlg`, shown and active.
+    void OpenWindow();
 
     QLineEdit *Path() const;
     QLineEdit *Result() const;

@@ -3,6 +3,9 @@
 #include "DialogFixture.h"
 
 #include <QApplication>
+#include <vector>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QFontInfo>
 #include <QLabel>
 #include <QScreen>
@@ -139,6 +142,58 @@ TEST_F(DialogTest, AltSpaceOpensTheSystemMenu)
     EXPECT_TRUE(Browse()->isEnabled());
     EXPECT_FALSE(Browse()->isDown()) << "the focused button was not pressed";
     menu.hide();
+}
+
+TEST_F(DialogTest, TheWindowMenusMoveAsksTheDesktopWhileAButtonIsHeldWhereWaylandNeedsIt)
+{
+    // Each time the desktop is asked to move the window, and whether a button was held then.
+    std::vector<bool> asked;
+    CDialog::SetSystemMoveHook([&](QWindow *window) {
+        EXPECT_EQ(window, dlg->windowHandle());
+        asked.push_back(QGuiApplication::mouseButtons() & Qt::LeftButton);
+    });
+    struct HookReset
+    {
+        ~HookReset() { CDialog::SetSystemMoveHook({}); }
+    } reset;
+    QAction *move = dlg->GetSystemMenu(false)->FindItem(SC_MOVE);
+    ASSERT_NE(move, nullptr);
+    QPushButton *exit = Button(IDCANCEL);
+    // Through the window, as the desktop delivers a press.
+    QWindow *window = dlg->windowHandle();
+    const QPoint onExit = exit->mapTo(dlg.get(), QPoint(5, 5));
+    int exits = 0;
+    QObject::connect(exit, &QPushButton::pressed, [&] { ++exits; });
+
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // X11 and the rest: asked at once, as ever.
+        move->trigger();
+        EXPECT_EQ(asked, std::vector<bool>{false});
+        EXPECT_FALSE(dlg->IsWaitingToMove());
+        return;
+    }
+    // On Wayland the item, chosen on a release, asks nothing yet: the next press on the window
+    // does, while its button is held, and goes to nothing else (here over 退出).
+    move->trigger();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(dlg->IsWaitingToMove());
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, onExit);
+    EXPECT_EQ(asked, std::vector<bool>{true});
+    EXPECT_EQ(exits, 0) << "the press started the move, not the button";
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, onExit);
+    EXPECT_FALSE(dlg->IsWaitingToMove());
+    EXPECT_EQ(asked.size(), 1u);
+
+    // Escape gives it up: the next press is the button's again.
+    move->trigger();
+    ASSERT_TRUE(dlg->IsWaitingToMove());
+    QTest::keyClick(dlg->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(dlg->IsWaitingToMove());
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, onExit);
+    EXPECT_EQ(exits, 1);
+    // Released off the button: 退出 is not clicked.
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(2, dlg->height() - 2));
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST_F(DialogTest, AboutItemOpensANewAboutBoxEachTime)
