@@ -1,6 +1,7 @@
 // The window without a mouse and through a screen reader: the verdict's words on keyboard
 // focus, both values of a mismatch, the digests to copy, the controls' names and relations,
 // and the accessibility events that carry what arrives.
+#include "ClipboardOwners.h"
 #include "VerdictFixture.h"
 
 #include <QAccessible>
@@ -65,28 +66,9 @@ class OtherProgram
 {
   public:
     explicit OtherProgram(const CVerdictWatch &watch) : m_watch(watch) {}
-    ~OtherProgram()
-    {
-        for (const std::unique_ptr<QProcess> &owner : m_owners)
-            if (owner->state() != QProcess::NotRunning) {
-                ::kill(pid_t(owner->processId()), SIGKILL);
-                owner->waitForFinished(30000);
-            }
-    }
     void Copy(const QString &text)
     {
-        QSignalSpy changed(QApplication::clipboard(), &QClipboard::dataChanged);
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            m_owners.push_back(std::make_unique<QProcess>());
-            QProcess *owner = m_owners.back().get();
-            owner->start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
-            EXPECT_TRUE(owner->waitForStarted(30000));
-            owner->write(text.toUtf8());
-            owner->closeWriteChannel();
-        } else {
-            QApplication::clipboard()->setText(text);
-        }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 30000)) << "the copy was not heard";
+        m_owners.Copy(text);
         // Set against the result still shown first: a calculation that cut that read short
         // would leave the copy unproven for the next file.
         EXPECT_TRUE(QTest::qWaitFor(
@@ -96,7 +78,7 @@ class OtherProgram
 
   private:
     const CVerdictWatch &m_watch;
-    std::vector<std::unique_ptr<QProcess>> m_owners;
+    CClipboardOwners m_owners;
 };
 
 QMenu *OpenMenu(QLineEdit *box)

@@ -1,5 +1,6 @@
 // The clipboard as evidence, on whichever platform the tests run: offscreen, and on a real X
 // server (tests/xcb.sh), where another program (xclip) owns what it copies.
+#include "ClipboardOwners.h"
 #include "VerdictFixture.h"
 
 #include "platform/gui/FileDialog.h"
@@ -45,12 +46,7 @@ class ClipboardVerdictTest : public VerdictTest
     {
         EXPECT_EQ(m_nBrowsed, 0) << "Enter or a click opened the file dialog";
         CClipboardReader::SetGiveUpAfter(std::chrono::seconds(2));
-        for (const std::unique_ptr<QProcess> &owner : m_owners) {
-            if (owner->state() != QProcess::NotRunning) {
-                ::kill(pid_t(owner->processId()), SIGKILL);
-                owner->waitForFinished(30000);
-            }
-        }
+        m_owners.EndAll();
         VerdictTest::TearDown();
     }
 
@@ -59,19 +55,7 @@ class ClipboardVerdictTest : public VerdictTest
     // as foreign to the dialog as any.
     QProcess *CopyElsewhere(const QString &text)
     {
-        QSignalSpy changed(QApplication::clipboard(), &QClipboard::dataChanged);
-        QProcess *owner = nullptr;
-        if (OnX()) {
-            m_owners.push_back(std::make_unique<QProcess>());
-            owner = m_owners.back().get();
-            owner->start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
-            EXPECT_TRUE(owner->waitForStarted(30000));
-            owner->write(text.toUtf8());
-            owner->closeWriteChannel();
-        } else {
-            QApplication::clipboard()->setText(text);
-        }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 30000)) << "the copy was not heard";
+        QProcess *owner = m_owners.Copy(text);
         WaitForReads();
         return owner;
     }
@@ -92,7 +76,7 @@ class ClipboardVerdictTest : public VerdictTest
         WaitForReads();
     }
 
-    std::vector<std::unique_ptr<QProcess>> m_owners;
+    CClipboardOwners m_owners;
     int m_nBrowsed = 0;
 };
 
@@ -140,12 +124,8 @@ TEST_F(ClipboardVerdictTest, AClipboardOwnerThatDoesNotAnswerNeitherFreezesTheWi
     // A program takes the clipboard and stops before it is asked for the text.
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->blockSignals(true);
-    m_owners.push_back(std::make_unique<QProcess>());
-    QProcess *owner = m_owners.back().get();
-    owner->start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
-    ASSERT_TRUE(owner->waitForStarted(30000));
-    owner->write(kOther);
-    owner->closeWriteChannel();
+    QProcess *owner = m_owners.StartXclip(kOther);
+    ASSERT_NE(owner, nullptr);
     const auto ownerHasIt = [] {
         QProcess reader;
         reader.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
@@ -705,18 +685,7 @@ TEST_F(ClipboardVerdictTest, AnAnswerForAnOlderCopyArrivingAfterANewerCopyNeverS
     const CVerdictWatch &watch = dlg->GetVerdictWatch();
     // A copy whose text goes on the clipboard, heard; its read is left to the test.
     const auto copy = [&](const QString &text) {
-        QSignalSpy changed(QApplication::clipboard(), &QClipboard::dataChanged);
-        if (OnX()) {
-            m_owners.push_back(std::make_unique<QProcess>());
-            QProcess *owner = m_owners.back().get();
-            owner->start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
-            ASSERT_TRUE(owner->waitForStarted(30000));
-            owner->write(text.toUtf8());
-            owner->closeWriteChannel();
-        } else {
-            QApplication::clipboard()->setText(text);
-        }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 30000)) << "the copy was not heard";
+        m_owners.Copy(text);
         QCoreApplication::processEvents();
     };
 
@@ -779,15 +748,14 @@ TEST_F(ClipboardVerdictTest, OnWaylandAnOwnerThatDoesNotAnswerIsAskedOnceForOneT
     // Another program takes the clipboard, offering text in every type owners offer, and never
     // answers. Qt waits up to a second on each type it asks for, on the window thread.
     QSignalSpy changed(QApplication::clipboard(), &QClipboard::dataChanged);
-    m_owners.push_back(std::make_unique<QProcess>());
-    QProcess *owner = m_owners.back().get();
+    QProcess *owner = nullptr;
     QString log;
     const auto logged = [&](const QString &line) {
         log += QString::fromUtf8(owner->readAllStandardOutput());
         return log.split(QLatin1Char('\n')).contains(line);
     };
-    owner->start(ownerProgram, {"TEXT", "STRING", "UTF8_STRING", "text/plain", "text/plain;charset=utf-8"});
-    ASSERT_TRUE(owner->waitForStarted(30000));
+    owner = m_owners.Start(ownerProgram, {"TEXT", "STRING", "UTF8_STRING", "text/plain", "text/plain;charset=utf-8"});
+    ASSERT_NE(owner, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("ready")); }, 60000))
         << log.toStdString() << owner->readAllStandardError().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 60000)) << "the window was not told";
