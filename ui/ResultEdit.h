@@ -72,7 +72,7 @@ QPoint ToolTipPosition(const QWidget *box, const QPoint &cursor);
 
 // The bar along the progress fill's upper edge, for a fill `fillWidth` pixels wide.
 constexpr int kProgressBarHeight = 2;
-QRect ProgressBarRect(const QWidget *box, int fillWidth);
+QRect ProgressBarRect(int fillWidth);
 
 // The progress fill's colour: a light tint of the palette's highlight, light enough for
 // the blue text whatever the palette.

@@ -98,15 +98,14 @@ void CResultEdit::PaintProgress()
     // The tint keeps the text legible, so it stays near the box's own colour; a bar along its
     // upper edge, above the text, is what shows the share done at a glance.
     const COLORREF unfilled = HasVerdict() ? m_brVerdict.Colour() : m_brBack.Colour();
-    const QRect bar = ProgressBarRect(edit, width);
+    const QRect bar = ProgressBarRect(width);
     painter.fillRect(bar, ProgressBarColour(ToQColor(unfilled), edit->palette().color(QPalette::Active, QPalette::Highlight)));
 }
 
-QRect ProgressBarRect(const QWidget *box, int fillWidth)
+QRect ProgressBarRect(int fillWidth)
 {
-    // Just inside the frame, above the text's highest pixels: the stated font fills the box's
-    // height down to its lower frame.
-    // Below the frame's outline and the shadow inside it.
+    // Just inside the frame (below its outline and the shadow inside it), above the text's
+    // highest pixels: the stated font fills the box's height down to its lower frame.
     constexpr int kFrame = 2;
     return QRect(1, kFrame, fillWidth, kProgressBarHeight);
 }

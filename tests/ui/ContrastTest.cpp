@@ -139,7 +139,7 @@ TEST(ResultContrast, EveryTextReadsOnEveryPaletteOverAndBeyondTheFill)
             worstText = std::min({worstText, onFill, onRest});
 
             // The fill at a glance: its bar against the unfilled part, on the same rows.
-            const QRect bar = ProgressBarRect(&b.edit, fill);
+            const QRect bar = ProgressBarRect(fill);
             const QRect barDone = Device(shot, QRect(bar.left() + 1, bar.top(), bar.width() - 2, bar.height()));
             const QRect barRest = Device(shot, QRect(fill + 2, bar.top(), w - fill - 4, bar.height()));
             const QRgb barColour = Background(shot, barDone, ink), restColour = Background(shot, barRest, ink);

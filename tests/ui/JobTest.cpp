@@ -157,15 +157,17 @@ TEST(DialogClosing, AtTheHandOverNeverDeadlocks)
             << "round " << i << ": the window went while its worker still counted as running";
         ASSERT_LT(std::chrono::steady_clock::now() - started, 30s) << "round " << i;
         const std::string shown = GetWindowText(dlg->GetDlgItem(IDC_MD5));
-        if (i % 3 != 2)
+        if (i % 3 != 2) {
             EXPECT_EQ(shown, "") << "a dropped hand-over shows nothing";
+        }
         EXPECT_EQ(dlg->GetStoredResult(), "eb5c1399a871211c7e7ed732d15e3a8b" /* "small" */) << "round " << i;
         // The rest of its way touches nothing of the window (the sanitizer build sees
         // any such touch): the dialog goes first.
         dlg.reset();
         ASSERT_TRUE(end->WaitFor(120s)) << "round " << i << ": the worker never ended";
-        if (i % 3 != 2)
+        if (i % 3 != 2) {
             EXPECT_EQ(end->ExitCode(), 0u) << "it had read the flag as clear";
+        }
     }
     EXPECT_EQ(atHandOver, 100);
 }
