@@ -228,38 +228,6 @@
         <translation>Copy %1</translation>
     </message>
     <message>
-        <source>与剪贴板中的摘要不符（已比较 %1），应为 %2</source>
-        <translation>Does not match the digest on the clipboard (compared: %1), which is %2</translation>
-    </message>
-    <message>
-        <source>与 %1 中的记录不符（已比较 %2），应为 %3</source>
-        <translation>Does not match the entry in %1 (compared: %2), which is %3</translation>
-    </message>
-    <message>
-        <source>剪贴板中的摘要与此文件的 %1 不符，但不能证明文件有误：它是在本窗口打开前复制的，或已与另一个结果相符。若它正是此文件的摘要，请在本窗口打开时重新复制它</source>
-        <translation>The digest on the clipboard differs from this file's %1, but proves nothing: it was copied before this window opened, or already matched another result. If it is this file's digest, copy it again while this window is open</translation>
-    </message>
-    <message>
-        <source>剪贴板中的摘要写的是 %1 的，与此文件的 %2 不符，不能证明此文件有误</source>
-        <translation>The digest on the clipboard is for %1 and differs from this file's %2; it proves nothing about this file</translation>
-    </message>
-    <message>
-        <source>%1 中写给 %2 的记录与此文件的 %3 不符，不能证明此文件有误</source>
-        <translation>The entry in %1 for %2 differs from this file's %3; it proves nothing about this file</translation>
-    </message>
-    <message>
-        <source>剪贴板中的摘要与此文件的 %1 不符，但它也可能是本机无法计算的 %2，不能证明文件有误。复制标明算法的摘要（如“SHA256 (文件名) = …”）才能核对</source>
-        <translation>The digest on the clipboard differs from this file's %1, but it may be a %2 digest, which cannot be computed here; it proves nothing. Copy a digest that names its algorithm (such as "SHA256 (name) = …") to check it</translation>
-    </message>
-    <message>
-        <source>%1 中的记录与此文件的 %2 不符，但它也可能是本机无法计算的 %3，不能证明文件有误</source>
-        <translation>The entry in %1 differs from this file's %2, but it may be a %3 digest, which cannot be computed here; it proves nothing</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
         <source>签名有效：%1 由 %2 签名，密钥已认证
 指纹 %3</source>
         <translation>Valid signature: %1 signed by %2 with a certified key
