@@ -103,7 +103,14 @@ TEST(Catalogue, EveryTableTextAndCaptionHasItsTranslation)
     }
 }
 
-// The sources lupdate keeps: every message finished, none left from a text that is gone,
+static bool Insert(QSet<QString> &set, const QString &key)
+{
+    const qsizetype before = set.size();
+    set.insert(key);
+    return set.size() > before;
+}
+
+// The sources lupdate keeps: every message once and finished, none left from a text that is gone,
 // each keeping its source's placeholders and mnemonic (the system menu, the help viewer's
 // texts included, which live outside the table).
 TEST(Catalogue, SourcesAreFinishedAndFaithful)
@@ -115,6 +122,7 @@ TEST(Catalogue, SourcesAreFinishedAndFaithful)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
         QXmlStreamReader xml(&file);
         QString context, source;
+        QSet<QString> seen; // context and source: a merge that brings a text twice leaves one to chance
         int messages = 0;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -128,6 +136,7 @@ TEST(Catalogue, SourcesAreFinishedAndFaithful)
                 const QString translation = xml.readElementText();
                 const std::string where = (fileName + " " + context + ": " + source).toStdString();
                 ++messages;
+                EXPECT_TRUE(Insert(seen, context + QChar(0) + source)) << where << " is there twice";
                 EXPECT_TRUE(type.isEmpty()) << where << " is " << type.toStdString();
                 EXPECT_FALSE(translation.isEmpty()) << where;
                 EXPECT_EQ(Placeholders(translation), Placeholders(source)) << where;
