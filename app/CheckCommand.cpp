@@ -11,7 +11,6 @@
 #include "verify/Digest.h"
 #include "verify/FilePath.h"
 
-#include <algorithm>
 #include <ctime>
 #include <initializer_list>
 #include <vector>
@@ -134,13 +133,7 @@ int RunCheck(const std::string &path, std::FILE *out, std::FILE *err)
     job::Judgement judgement = job::Judge(path, digests, references, found.signatures);
     // A digest known only by its length that disagrees with the likeliest algorithm: the
     // others of that length, by a second read, as the window does.
-    std::vector<verify::Algorithm> missing;
-    for (const job::Outcome &o : judgement.outcomes)
-        if (o.finding == job::Finding::Pending)
-            for (verify::Algorithm a : o.missing)
-                if (std::find(missing.begin(), missing.end(), a) == missing.end())
-                    missing.push_back(a);
-    if (!missing.empty()) {
+    if (const std::vector<verify::Algorithm> missing = judgement.Missing(); !missing.empty()) {
         const CFileDigests again = ComputeFileDigests(path, missing, nullptr, nullptr);
         if (!verify::IsDigestText(again.text)) {
             std::fputs((again.text + "\n").c_str(), err);

@@ -301,13 +301,11 @@ std::optional<PrintMdBlock> ReadPrintMd(std::string_view text)
     if (!grouped)
         return std::nullopt;
     // The block ends its line.
-    std::size_t end = grouped->end;
-    while (end < text.size() && (IsBlank(text[end]) || text[end] == '\r'))
-        ++end;
-    if (end < text.size() && text[end] != '\n')
+    const std::optional<std::size_t> end = BlankToLineEnd(text, grouped->end);
+    if (!end)
         return std::nullopt;
     block.digest = std::move(grouped->digest);
-    block.end = end;
+    block.end = *end;
     return block;
 }
 

@@ -212,11 +212,8 @@ std::optional<std::pair<Occurrence, std::size_t>> ReadPrintMd(std::string_view t
     std::optional<GroupedDigest> grouped = ReadGroupedDigest(text, i);
     if (!grouped)
         return std::nullopt;
-    std::size_t after = grouped->end;
-    while (after < text.size() && (IsBlank(text[after]) || text[after] == '\r'))
-        ++after;
-    if (after < text.size() && text[after] != '\n')
-        return std::nullopt;
+    if (!BlankToLineEnd(text, grouped->end))
+        return std::nullopt; // the groups end their line
 
     Occurrence occurrence;
     std::string_view name;

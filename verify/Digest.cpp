@@ -83,4 +83,13 @@ std::optional<GroupedDigest> ReadGroupedDigest(std::string_view text, std::size_
     return GroupedDigest{std::move(digest->digest), end};
 }
 
+std::optional<std::size_t> BlankToLineEnd(std::string_view text, std::size_t pos)
+{
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r'))
+        ++pos;
+    if (pos < text.size() && text[pos] != '\n')
+        return std::nullopt;
+    return pos;
+}
+
 } // namespace verify

@@ -44,4 +44,8 @@ struct GroupedDigest
 };
 std::optional<GroupedDigest> ReadGroupedDigest(std::string_view text, std::size_t pos);
 
+// Where the line ends (its '\n', or the text's end) when only blanks and a carriage return
+// stand from `pos` to there; none when something else does.
+std::optional<std::size_t> BlankToLineEnd(std::string_view text, std::size_t pos);
+
 } // namespace verify
